@@ -1,0 +1,38 @@
+// Process-wide state shared by the natives and their SDK callbacks. Every
+// global is guarded by the lock named beside it; where two locks are held at
+// once the order is g_clientMutex, then g_joinMutex, then g_socialMutex.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "discordpp.h"
+
+namespace velmora_discord {
+
+extern std::mutex g_clientMutex;
+extern std::shared_ptr<discordpp::Client> g_client;  // g_clientMutex
+
+extern std::mutex g_joinMutex;
+extern std::deque<std::string> g_joinQueue;  // g_joinMutex
+
+extern std::mutex g_socialMutex;
+extern std::string g_socialStatus;    // g_socialMutex
+extern uint64_t g_appId;              // g_socialMutex
+extern bool g_authorizing;            // g_socialMutex
+extern std::string g_inviteResult;    // g_socialMutex
+extern std::string g_refreshPending;  // g_socialMutex
+
+using Lock = std::lock_guard<std::mutex>;
+
+// Replaces the status line. Never call it while holding g_socialMutex.
+void socialStatus(std::string const& text);
+
+// A counted copy of the published client, taken under g_clientMutex; empty
+// when there is none. Callers make their SDK calls on the copy.
+std::shared_ptr<discordpp::Client> copyClient();
+
+}  // namespace velmora_discord

@@ -1,0 +1,21 @@
+// The status line's texts, shown to the player as they stand.
+#pragma once
+
+namespace velmora_discord::status_text {
+
+inline constexpr char kNotSignedIn[] = "Not signed in to Discord";
+inline constexpr char kAuthorizationRequired[] = "Discord authorization required";
+inline constexpr char kRestoring[] = "Restoring encrypted Discord session";
+inline constexpr char kConnected[] = "Connected to Discord";
+inline constexpr char kReconnecting[] = "Reconnecting to Discord";
+inline constexpr char kDisconnected[] = "Discord disconnected: click Connect";
+inline constexpr char kOpeningAuthorization[] = "Opening Discord authorization";
+inline constexpr char kAuthorizationCouldNotStart[] = "Discord authorization could not start";
+inline constexpr char kAuthorizationFailed[] = "Discord authorization cancelled or failed";
+inline constexpr char kExchangingCode[] = "Exchanging Discord authorization code";
+inline constexpr char kExchangeFailed[] = "Discord token exchange failed; check public-client settings";
+inline constexpr char kSessionExpired[] = "Saved Discord session expired; authorize Discord again";
+inline constexpr char kConnecting[] = "Connecting to Discord";
+inline constexpr char kTokenUpdateFailed[] = "Discord token update failed";
+
+}  // namespace velmora_discord::status_text

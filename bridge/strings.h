@@ -1,0 +1,44 @@
+// Conversions between Java strings and the library's byte strings.
+#pragma once
+
+#include <jni.h>
+
+#include <string>
+#include <string_view>
+
+namespace velmora_discord {
+
+// The virtual machine's modified UTF-8 of a Java string, unchanged; empty for
+// a null environment, a null string or a failed GetStringUTFChars.
+std::string jstrToUtf8(JNIEnv* env, jstring text);
+
+// A new Java string from strict UTF-8; the whole result is "[invalid Unicode]"
+// for ill-formed input. Null only when the virtual machine fails to make it.
+jstring toJavaUtf16(JNIEnv* env, std::string const& utf8);
+
+// Whether bytes, up to their first zero byte, are modified UTF-8 that
+// NewStringUTF is defined for.
+bool isModifiedUtf8(std::string_view bytes);
+
+// A Java string from SDK bytes meant for NewStringUTF: handed over as they are
+// when they are modified UTF-8 up to the first zero byte, decoded as strict
+// UTF-8 otherwise. Bytes after a zero byte never reach Java.
+jstring sdkBytesToJava(JNIEnv* env, std::string const& bytes);
+
+// Overwrites every byte with zero in a way the optimiser cannot drop; the
+// length stays.
+void wipe(std::string& secret) noexcept;
+
+// Wipes a secret when the scope ends, on every path.
+class WipeOnExit {
+public:
+    explicit WipeOnExit(std::string& secret) noexcept : secret_(secret) {}
+    WipeOnExit(WipeOnExit const&) = delete;
+    WipeOnExit& operator=(WipeOnExit const&) = delete;
+    ~WipeOnExit() { wipe(secret_); }
+
+private:
+    std::string& secret_;
+};
+
+}  // namespace velmora_discord

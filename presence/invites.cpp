@@ -1,0 +1,50 @@
+// Game invites to friends, with an outcome the game polls once.
+#include "bridge/boundary.h"
+#include "bridge/natives.h"
+#include "bridge/state.h"
+#include "bridge/strings.h"
+#include "presence/user_id.h"
+
+namespace velmora_discord {
+namespace {
+
+constexpr char kInviteMessage[] = "Join my Velmora Civ galaxy!";
+constexpr char kInviteSent[] = "Discord sent the activity invite";
+constexpr char kInviteRejected[] = "Discord rejected the invite; check friendship and game joinability";
+
+void storeInviteResult(discordpp::ClientResult const& result) {
+    Lock socialLock(g_socialMutex);
+    g_inviteResult = result.Successful() ? kInviteSent : kInviteRejected;
+}
+
+}  // namespace
+}  // namespace velmora_discord
+
+using namespace velmora_discord;
+
+JNIEXPORT jboolean JNICALL VELMORA_NATIVE(nativeSendActivityInvite)(JNIEnv* env, jobject, jstring userId) {
+    return javaBoolean(guardNative(false, [&] {
+        auto const client = copyClient();
+        if (!client || client->GetStatus() != discordpp::Client::Status::Ready) {
+            return false;
+        }
+        auto const recipient = parseUserId(jstrToUtf8(env, userId));
+        if (!recipient) {
+            return false;
+        }
+        client->SendActivityInvite(*recipient, kInviteMessage, shielded(storeInviteResult));
+        return true;
+    }));
+}
+
+JNIEXPORT jstring JNICALL VELMORA_NATIVE(nativePollInviteResult)(JNIEnv* env, jobject) {
+    return guardNative<jstring>(nullptr, [env]() -> jstring {
+        Lock socialLock(g_socialMutex);
+        if (g_inviteResult.empty()) {
+            return nullptr;
+        }
+        std::string const outcome = std::move(g_inviteResult);
+        g_inviteResult.clear();
+        return toJavaUtf16(env, outcome);
+    });
+}

@@ -1,0 +1,194 @@
+// Control surface of the simulated Discord behind libdiscord_partner_sdk.so.
+// Tests and the demo script and inspect the simulator through these calls;
+// libvelmora_discord itself never includes this header.
+//
+// Unscripted, the simulator behaves like a healthy Discord. Every scripted
+// behaviour applies to the next matching call and is then used up, unless
+// stated otherwise. All functions are thread-safe.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "discordpp.h"
+
+namespace velmora_sim {
+
+// Every operation of the binding the simulator can script, journal or throw from.
+enum class Op {
+    ClientCreate,
+    AddLogCallback,
+    SetActivityJoinCallback,
+    SetStatusChangedCallback,
+    RegisterLaunchCommand,
+    SetApplicationId,
+    GetStatus,
+    CreateAuthorizationCodeVerifier,
+    VerifierText,
+    VerifierChallenge,
+    GetDefaultPresenceScopes,
+    ArgsSetClientId,
+    ArgsSetScopes,
+    ArgsSetCodeChallenge,
+    Authorize,
+    GetToken,
+    RefreshToken,
+    UpdateToken,
+    Connect,
+    ActivityCreate,
+    ActivitySetter,       // any Activity::Set* call
+    TimestampsSetter,     // ActivityTimestamps construction or SetStart
+    AssetsSetter,         // ActivityAssets construction or any Set*
+    PartySetter,          // ActivityParty construction or any Set*
+    SecretsSetter,        // ActivitySecrets construction or SetJoin
+    UpdateRichPresence,
+    ClearRichPresence,
+    SendActivityInvite,
+    GetRelationships,
+    RelationshipType,
+    RelationshipUser,
+    RelationshipId,
+    UserDisplayName,
+    UserAvatarUrl,
+    UserStatus,
+    RunCallbacks,
+};
+
+const char* opName(Op op);
+
+// How the next completion of an asynchronous operation turns out.
+// Applies to Authorize, GetToken, RefreshToken, UpdateToken,
+// UpdateRichPresence and SendActivityInvite.
+struct Outcome {
+    // Failure with this error type; std::nullopt means the healthy result.
+    std::optional<discordpp::ErrorType> failWith;
+    bool emptyCode = false;          // Authorize: success with an empty code
+    bool emptyAccessToken = false;   // GetToken/RefreshToken: success, empty access token
+    bool emptyRefreshToken = false;  // GetToken/RefreshToken: success, empty refresh token
+    // Authorize: a code whose bytes are these (an otherwise healthy code is still issued).
+    // GetToken/RefreshToken: the refresh token issued has these bytes.
+    std::optional<std::string> overrideText;
+};
+
+enum class ThrowKind {
+    Standard,  // std::runtime_error with the given message
+    Other,     // an int
+};
+
+// A throw from the nth call (1-based, counted from when it is scripted) of op.
+struct Fault {
+    Op op;
+    int onCall = 1;
+    ThrowKind kind = ThrowKind::Standard;
+    std::string message = "simulated failure";
+};
+
+struct Relationship {
+    uint64_t id = 0;
+    discordpp::RelationshipType type = discordpp::RelationshipType::Friend;
+    bool hasUser = true;
+    bool userValid = true;
+    std::string displayName;
+    std::string avatarUrl;  // what AvatarUrl(Png, Png) answers
+    int32_t status = 0;     // StatusType value, passed through
+};
+
+// The activity as last submitted, field by field; absent means never set.
+struct SubmittedActivity {
+    std::optional<int> type;
+    std::optional<int> supportedPlatforms;
+    std::optional<std::string> details;
+    std::optional<std::string> state;
+    bool hasTimestamps = false;
+    std::optional<uint64_t> start;
+    bool hasAssets = false;
+    std::optional<std::string> largeImage;
+    std::optional<std::string> largeText;
+    std::optional<std::string> smallImage;
+    std::optional<std::string> smallText;
+    bool hasParty = false;
+    std::optional<std::string> partyId;
+    std::optional<int32_t> partySize;
+    std::optional<int32_t> partyMax;
+    std::optional<int> partyPrivacy;
+    bool hasSecrets = false;
+    std::optional<std::string> joinSecret;
+};
+
+// One call into the binding. Arguments are recorded by name; texts that carry
+// secrets are recorded too, so never print a journal entry.
+struct Call {
+    Op op;
+    uint64_t clientSerial = 0;  // 0 for calls not made on a Client
+    std::map<std::string, std::string> args;
+};
+
+// Back to the healthy, empty initial state: no scripts, no journal, no queue,
+// deterministic mode, the default relationships. Clients still alive are
+// detached: their later calls and callbacks keep working against the new state.
+void reset();
+
+// --- scripting --------------------------------------------------------------
+void scriptOutcome(Op op, Outcome outcome);
+void scriptFault(Fault fault);
+
+// Completions of op are parked instead of queued until releaseHeld(op).
+void holdCompletions(Op op);
+// Queues the parked completions of op (in order) and stops holding it.
+void releaseHeld(Op op);
+
+// The next call of op blocks inside the binding until unblock(op).
+void blockNextCall(Op op);
+// Waits until a thread is blocked in op; false after the timeout.
+bool waitUntilBlocked(Op op, std::chrono::milliseconds timeout);
+void unblock(Op op);
+
+// Queue a status change for the newest live client (delivered at the next pump).
+void queueStatus(discordpp::Client::Status status,
+                 discordpp::Client::Error error = discordpp::Client::Error::None,
+                 int32_t detail = 0);
+// Set the newest live client's status at once, without a callback.
+void forceStatus(discordpp::Client::Status status);
+// Queue a join secret for the newest live client's join callback.
+void queueJoinSecret(std::string secret);
+// Call every live client's log callbacks now, on this thread. Unless
+// ignoreMinimum, callbacks whose minimum severity is above severity are skipped.
+void emitLog(std::string message, discordpp::LoggingSeverity severity, bool ignoreMinimum = false);
+
+void setRelationships(std::vector<Relationship> relationships);
+std::vector<Relationship> defaultRelationships();
+
+// A refresh token as if issued in an earlier run; RefreshToken accepts it once.
+std::string mintRefreshToken();
+// Every token, code and verifier the simulator issued or was given by
+// CreateAuthorizationCodeVerifier, for leak checks.
+std::vector<std::string> issuedSecrets();
+
+// Asynchronous mode: completions are queued from a background thread after
+// the delay, as the network would; callbacks still run only inside the pump.
+void setAsynchronous(bool on, std::chrono::milliseconds delay = std::chrono::milliseconds(2));
+
+// --- inspection -------------------------------------------------------------
+std::vector<Call> journal();
+std::vector<Call> journalOf(Op op);
+void clearJournal();
+std::optional<SubmittedActivity> lastActivity();  // cleared by ClearRichPresence
+int liveClients();
+int queuedCallbacks();
+int heldCompletions(Op op);
+std::optional<std::string> registeredLaunchCommand();  // of the newest client
+uint64_t applicationId();                              // of the newest client; 0 when none
+discordpp::Client::Status status();                    // of the newest client
+// After each refresh completion has run, whether the text RefreshToken was
+// given by reference held only zero bytes (its length unchanged). One entry
+// per delivered refresh completion, oldest first.
+std::vector<bool> refreshTextsWiped();
+
+// --- checks of the simulator's own logic -------------------------------------
+std::string s256Challenge(std::string const& verifier);
+
+}  // namespace velmora_sim
