@@ -1,5 +1,5 @@
 // Control surface of the simulated Discord behind libdiscord_partner_sdk.so.
-// Tests and the demo script and inspect the simulator through these calls;
+// Tests and the demo script drive and inspect the simulator through these calls;
 // libvelmora_discord itself never includes this header.
 //
 // Unscripted, the simulator behaves like a healthy Discord. Every scripted
@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "discordpp.h"
@@ -59,10 +60,15 @@ enum class Op {
 };
 
 const char* opName(Op op);
+// The Op whose enumerator is spelt name ("UpdateToken").
+std::optional<Op> opNamed(std::string_view name);
 
 // How the next completion of an asynchronous operation turns out.
 // Applies to Authorize, GetToken, RefreshToken, UpdateToken,
-// UpdateRichPresence and SendActivityInvite.
+// UpdateRichPresence and SendActivityInvite. A scripted failure leaves the
+// simulator's state alone (no code or token is used up or issued); the other
+// fields change a result the simulator's own checks accept, and a request
+// those checks refuse still fails.
 struct Outcome {
     // Failure with this error type; std::nullopt means the healthy result.
     std::optional<discordpp::ErrorType> failWith;
@@ -71,7 +77,7 @@ struct Outcome {
     bool emptyRefreshToken = false;  // GetToken/RefreshToken: success, empty refresh token
     // Authorize: a code whose bytes are these (an otherwise healthy code is still issued).
     // GetToken/RefreshToken: the refresh token issued has these bytes.
-    std::optional<std::string> overrideText;
+    std::optional<std::string> overrideText{};
 };
 
 enum class ThrowKind {
@@ -92,8 +98,8 @@ struct Relationship {
     discordpp::RelationshipType type = discordpp::RelationshipType::Friend;
     bool hasUser = true;
     bool userValid = true;
-    std::string displayName;
-    std::string avatarUrl;  // what AvatarUrl(Png, Png) answers
+    std::string displayName{};
+    std::string avatarUrl{};  // what AvatarUrl(Png, Png) answers
     int32_t status = 0;     // StatusType value, passed through
 };
 
@@ -120,16 +126,18 @@ struct SubmittedActivity {
 };
 
 // One call into the binding. Arguments are recorded by name; texts that carry
-// secrets are recorded too, so never print a journal entry.
+// secrets are recorded too, so never print a journal entry. A call is
+// journaled before it throws or blocks as scripted.
 struct Call {
     Op op;
-    uint64_t clientSerial = 0;  // 0 for calls not made on a Client
+    uint64_t clientSerial = 0;  // 0 for calls not made on a live Client (GetDefaultPresenceScopes)
     std::map<std::string, std::string> args;
 };
 
 // Back to the healthy, empty initial state: no scripts, no journal, no queue,
-// deterministic mode, the default relationships. Clients still alive are
-// detached: their later calls and callbacks keep working against the new state.
+// deterministic mode, the default relationships, no tokens, threads blocked in
+// the binding released. Clients still alive stay registered and keep their
+// callbacks, settings and status; their later calls work against the new state.
 void reset();
 
 // --- scripting --------------------------------------------------------------
@@ -141,7 +149,8 @@ void holdCompletions(Op op);
 // Queues the parked completions of op (in order) and stops holding it.
 void releaseHeld(Op op);
 
-// The next call of op blocks inside the binding until unblock(op).
+// The next call of op blocks inside the binding (after it is journaled) until
+// unblock(op).
 void blockNextCall(Op op);
 // Waits until a thread is blocked in op; false after the timeout.
 bool waitUntilBlocked(Op op, std::chrono::milliseconds timeout);
@@ -168,8 +177,10 @@ std::string mintRefreshToken();
 // CreateAuthorizationCodeVerifier, for leak checks.
 std::vector<std::string> issuedSecrets();
 
-// Asynchronous mode: completions are queued from a background thread after
-// the delay, as the network would; callbacks still run only inside the pump.
+// Asynchronous mode: completions and the steps of Connect's status walk are
+// queued from a background thread after the delay, as the network would;
+// callbacks still run only inside the pump. Turning it off queues what is in
+// flight at once.
 void setAsynchronous(bool on, std::chrono::milliseconds delay = std::chrono::milliseconds(2));
 
 // --- inspection -------------------------------------------------------------
@@ -178,12 +189,12 @@ std::vector<Call> journalOf(Op op);
 void clearJournal();
 std::optional<SubmittedActivity> lastActivity();  // cleared by ClearRichPresence
 int liveClients();
-int queuedCallbacks();
+int queuedCallbacks();  // what the next pump would deliver; not held or in flight
 int heldCompletions(Op op);
 std::optional<std::string> registeredLaunchCommand();  // of the newest client
 uint64_t applicationId();                              // of the newest client; 0 when none
 discordpp::Client::Status status();                    // of the newest client
-// After each refresh completion has run, whether the text RefreshToken was
+// After each refresh completion has returned, whether the text RefreshToken was
 // given by reference held only zero bytes (its length unchanged). One entry
 // per delivered refresh completion, oldest first.
 std::vector<bool> refreshTextsWiped();

@@ -1,0 +1,37 @@
+package net.quorvane.Velmora.discord;
+
+/**
+ * The same natives declared as instance methods, as a game may declare them;
+ * the library never reads the receiver.
+ */
+public final class SocialSdkBackend {
+    static {
+        System.loadLibrary("velmora_discord");
+    }
+
+    public native boolean nativeInit(long applicationId, String launchCommand, String savedRefreshToken);
+
+    public native void nativeRunCallbacks();
+
+    public native void nativeShutdown();
+
+    public native String nativeSocialStatus();
+
+    public native boolean nativeAuthorize();
+
+    public native String nativeTakeRefreshToken();
+
+    public native void nativeUpdatePresence(String details, String state, long startTimestamp, String largeImage,
+            String largeText, String smallImage, String smallText, String partyId, int partySize, int partyMax,
+            boolean partyPublic, String joinSecret);
+
+    public native void nativeClearPresence();
+
+    public native boolean nativeSendActivityInvite(String userId);
+
+    public native String nativePollInviteResult();
+
+    public native String nativePollJoinSecret();
+
+    public native String[] nativeGetFriends();
+}

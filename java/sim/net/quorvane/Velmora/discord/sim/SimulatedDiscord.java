@@ -1,0 +1,354 @@
+package net.quorvane.Velmora.discord.sim;
+
+import java.nio.charset.StandardCharsets;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.Collections;
+import java.util.LinkedHashMap;
+import java.util.List;
+import java.util.Map;
+import java.util.Objects;
+import java.util.function.Function;
+
+/**
+ * Drives and inspects the simulated Discord behind libdiscord_partner_sdk.so,
+ * for tests and demos; the game never loads it.
+ *
+ * <p>Operations are named as the simulator's {@code Op} enumerators
+ * ("UpdateToken", "GetToken", ...); error types, statuses and severities are
+ * the numbers of the SDK's enums. Texts the simulator hands back are decoded
+ * as UTF-8, ill-formed bytes as U+FFFD; the {@code Bytes} forms return them
+ * unchanged. Journal entries and secrets hold tokens: compare them, never
+ * print them.
+ */
+public final class SimulatedDiscord {
+    static {
+        System.loadLibrary("velmora_sim_jni");
+    }
+
+    private SimulatedDiscord() {}
+
+    /** How the next completion of an operation turns out; see {@link #scriptOutcome}. */
+    public static final class Outcome {
+        private final int failWith;
+        private final boolean emptyCode;
+        private final boolean emptyAccessToken;
+        private final boolean emptyRefreshToken;
+        private final byte[] overrideText;
+
+        private Outcome(int failWith, boolean emptyCode, boolean emptyAccessToken,
+                boolean emptyRefreshToken, byte[] overrideText) {
+            this.failWith = failWith;
+            this.emptyCode = emptyCode;
+            this.emptyAccessToken = emptyAccessToken;
+            this.emptyRefreshToken = emptyRefreshToken;
+            this.overrideText = overrideText;
+        }
+
+        /** The healthy result, to be changed by the methods below. */
+        public static Outcome healthy() {
+            return new Outcome(-1, false, false, false, null);
+        }
+
+        /** Failure with this ErrorType number. */
+        public static Outcome failure(int errorType) {
+            if (errorType < 0) {
+                throw new IllegalArgumentException("error type " + errorType);
+            }
+            return new Outcome(errorType, false, false, false, null);
+        }
+
+        /** Authorize: success with an empty code. */
+        public Outcome emptyCode() {
+            return new Outcome(failWith, true, emptyAccessToken, emptyRefreshToken, overrideText);
+        }
+
+        /** GetToken, RefreshToken: success with an empty access token. */
+        public Outcome emptyAccessToken() {
+            return new Outcome(failWith, emptyCode, true, emptyRefreshToken, overrideText);
+        }
+
+        /** GetToken, RefreshToken: success with an empty refresh token. */
+        public Outcome emptyRefreshToken() {
+            return new Outcome(failWith, emptyCode, emptyAccessToken, true, overrideText);
+        }
+
+        /** Authorize: the code has these bytes. GetToken, RefreshToken: the refresh token does. */
+        public Outcome overrideText(byte[] bytes) {
+            return new Outcome(failWith, emptyCode, emptyAccessToken, emptyRefreshToken,
+                    bytes.clone());
+        }
+    }
+
+    /**
+     * One entry of the relationships list. Names and avatar URLs are given as
+     * a String (sent as standard UTF-8) or as raw bytes.
+     */
+    public static final class Relationship {
+        private final long id;
+        private final int type;
+        private final boolean hasUser;
+        private final boolean userValid;
+        private final Object displayName;
+        private final Object avatarUrl;
+        private final int status;
+
+        private Relationship(long id, int type, boolean hasUser, boolean userValid,
+                Object displayName, Object avatarUrl, int status) {
+            this.id = id;
+            this.type = type;
+            this.hasUser = hasUser;
+            this.userValid = userValid;
+            this.displayName = displayName;
+            this.avatarUrl = avatarUrl;
+            this.status = status;
+        }
+
+        /** A relationship of this RelationshipType number with a valid, nameless user. */
+        public static Relationship of(long id, int type) {
+            return new Relationship(id, type, true, true, "", "", 0);
+        }
+
+        public Relationship displayName(String name) {
+            return withDisplayName(Objects.requireNonNull(name));
+        }
+
+        public Relationship displayName(byte[] name) {
+            return withDisplayName(name.clone());
+        }
+
+        public Relationship avatarUrl(String url) {
+            return withAvatarUrl(Objects.requireNonNull(url));
+        }
+
+        public Relationship avatarUrl(byte[] url) {
+            return withAvatarUrl(url.clone());
+        }
+
+        /** The StatusType number the user's Status() answers. */
+        public Relationship status(int statusType) {
+            return new Relationship(id, type, hasUser, userValid, displayName, avatarUrl,
+                    statusType);
+        }
+
+        /** User() answers nothing. */
+        public Relationship withoutUser() {
+            return new Relationship(id, type, false, userValid, displayName, avatarUrl, status);
+        }
+
+        /** User() answers a handle that tests false. */
+        public Relationship invalidUser() {
+            return new Relationship(id, type, hasUser, false, displayName, avatarUrl, status);
+        }
+
+        private Relationship withDisplayName(Object name) {
+            return new Relationship(id, type, hasUser, userValid, name, avatarUrl, status);
+        }
+
+        private Relationship withAvatarUrl(Object url) {
+            return new Relationship(id, type, hasUser, userValid, displayName, url, status);
+        }
+    }
+
+    // --- scripting ---------------------------------------------------------
+
+    /** Back to a healthy, empty Discord; live clients stay registered. */
+    public static native void reset();
+
+    /** The next completion of op (Authorize, GetToken, RefreshToken, UpdateToken, UpdateRichPresence, SendActivityInvite). */
+    public static void scriptOutcome(String op, Outcome outcome) {
+        scriptOutcome0(op, outcome.failWith, outcome.emptyCode, outcome.emptyAccessToken,
+                outcome.emptyRefreshToken, outcome.overrideText);
+    }
+
+    /**
+     * The onCall-th call of op from now throws: a std::runtime_error with the
+     * message when standardException, an int otherwise.
+     */
+    public static native void scriptFault(String op, int onCall, boolean standardException,
+            String message);
+
+    public static void scriptFault(String op, int onCall) {
+        scriptFault(op, onCall, true, "simulated failure");
+    }
+
+    /** Completions of op wait until {@link #releaseHeld}. */
+    public static native void holdCompletions(String op);
+
+    /** Queues the held completions of op in order and stops holding it. */
+    public static native void releaseHeld(String op);
+
+    /** The next call of op blocks inside the SDK, after it is journaled, until {@link #unblock}. */
+    public static native void blockNextCall(String op);
+
+    /** Whether a thread is blocked in op within the timeout. */
+    public static native boolean waitUntilBlocked(String op, long timeoutMillis);
+
+    public static native void unblock(String op);
+
+    /** A status change (Client::Status, Client::Error numbers) for the newest client, at the next pump. */
+    public static native void queueStatus(int status, int error, int detail);
+
+    public static void queueStatus(int status) {
+        queueStatus(status, 0, 0);
+    }
+
+    /** Sets the newest client's status without a callback. */
+    public static native void forceStatus(int status);
+
+    /** A join secret for the newest client's join callback, at the next pump. */
+    public static void queueJoinSecret(String secret) {
+        queueJoinSecret0(Objects.requireNonNull(secret));
+    }
+
+    /** A join secret of exactly these bytes, well-formed or not. */
+    public static void queueJoinSecret(byte[] secret) {
+        queueJoinSecret0(secret.clone());
+    }
+
+    /** Calls every live client's log callbacks now, on this thread, with a LoggingSeverity number. */
+    public static void emitLog(String message, int severity, boolean ignoreMinimum) {
+        emitLog0(Objects.requireNonNull(message), severity, ignoreMinimum);
+    }
+
+    public static void emitLog(byte[] message, int severity, boolean ignoreMinimum) {
+        emitLog0(message.clone(), severity, ignoreMinimum);
+    }
+
+    /** What GetRelationships answers from now on, in this order. */
+    public static void setRelationships(List<Relationship> relationships) {
+        int count = relationships.size();
+        long[] ids = new long[count];
+        int[] types = new int[count];
+        boolean[] hasUser = new boolean[count];
+        boolean[] userValid = new boolean[count];
+        Object[] displayNames = new Object[count];
+        Object[] avatarUrls = new Object[count];
+        int[] statuses = new int[count];
+        for (int i = 0; i < count; ++i) {
+            Relationship relationship = relationships.get(i);
+            ids[i] = relationship.id;
+            types[i] = relationship.type;
+            hasUser[i] = relationship.hasUser;
+            userValid[i] = relationship.userValid;
+            displayNames[i] = relationship.displayName;
+            avatarUrls[i] = relationship.avatarUrl;
+            statuses[i] = relationship.status;
+        }
+        setRelationships0(ids, types, hasUser, userValid, displayNames, avatarUrls, statuses);
+    }
+
+    public static void setRelationships(Relationship... relationships) {
+        setRelationships(Arrays.asList(relationships));
+    }
+
+    /** A refresh token as if saved by an earlier run; RefreshToken accepts it once. */
+    public static String mintRefreshToken() {
+        return utf8(mintRefreshToken0());
+    }
+
+    /** Every token, code and verifier issued since the last reset. */
+    public static List<String> issuedSecrets() {
+        return decodeAll(issuedSecrets0(), SimulatedDiscord::utf8);
+    }
+
+    /** Completions and Connect's steps arrive from a background thread after the delay. */
+    public static native void setAsynchronous(boolean on, long delayMillis);
+
+    // --- inspection --------------------------------------------------------
+
+    /** The arguments of each call of op, oldest first, by name. */
+    public static List<Map<String, String>> journal(String op) {
+        return decodeAll(journalOf0(op), fields -> fieldMap(fields, SimulatedDiscord::utf8));
+    }
+
+    /** As {@link #journal}, with the arguments' bytes unchanged. */
+    public static List<Map<String, byte[]>> journalBytes(String op) {
+        return decodeAll(journalOf0(op), fields -> fieldMap(fields, bytes -> bytes));
+    }
+
+    public static native void clearJournal();
+
+    /**
+     * The last activity submitted, null when none or cleared. Only fields that
+     * were set appear; a group that was set appears as "timestamps", "assets",
+     * "party" or "secrets"; numbers appear in decimal.
+     */
+    public static Map<String, String> lastActivity() {
+        byte[][] fields = lastActivity0();
+        return fields == null ? null : fieldMap(fields, SimulatedDiscord::utf8);
+    }
+
+    public static native int liveClients();
+
+    /** Callbacks the next pump would deliver; held or in-flight ones are not counted. */
+    public static native int queuedCallbacks();
+
+    public static native int heldCompletions(String op);
+
+    /** The newest client's launch command, null when it registered none. */
+    public static String registeredLaunchCommand() {
+        byte[] command = registeredLaunchCommand0();
+        return command == null ? null : utf8(command);
+    }
+
+    /** The newest client's application id, 0 when none. */
+    public static native long applicationId();
+
+    /** The newest client's Client::Status number. */
+    public static native int status();
+
+    /** For each delivered refresh completion, whether the text lent to RefreshToken was wiped. */
+    public static List<Boolean> refreshTextsWiped() {
+        boolean[] wiped = refreshTextsWiped0();
+        List<Boolean> answers = new ArrayList<>(wiped.length);
+        for (boolean each : wiped) {
+            answers.add(each);
+        }
+        return Collections.unmodifiableList(answers);
+    }
+
+    // --- decoding ----------------------------------------------------------
+
+    private static String utf8(byte[] bytes) {
+        return new String(bytes, StandardCharsets.UTF_8);
+    }
+
+    private static <T, R> List<R> decodeAll(T[] items, Function<T, R> decode) {
+        List<R> decoded = new ArrayList<>(items.length);
+        for (T item : items) {
+            decoded.add(decode.apply(item));
+        }
+        return Collections.unmodifiableList(decoded);
+    }
+
+    private static <V> Map<String, V> fieldMap(byte[][] namesAndValues, Function<byte[], V> value) {
+        Map<String, V> fields = new LinkedHashMap<>();
+        for (int i = 0; i + 1 < namesAndValues.length; i += 2) {
+            fields.put(utf8(namesAndValues[i]), value.apply(namesAndValues[i + 1]));
+        }
+        return Collections.unmodifiableMap(fields);
+    }
+
+    private static native void scriptOutcome0(String op, int failWith, boolean emptyCode,
+            boolean emptyAccessToken, boolean emptyRefreshToken, byte[] overrideText);
+
+    private static native void queueJoinSecret0(Object secret);
+
+    private static native void emitLog0(Object message, int severity, boolean ignoreMinimum);
+
+    private static native void setRelationships0(long[] ids, int[] types, boolean[] hasUser,
+            boolean[] userValid, Object[] displayNames, Object[] avatarUrls, int[] statuses);
+
+    private static native byte[] mintRefreshToken0();
+
+    private static native byte[][] issuedSecrets0();
+
+    private static native byte[][][] journalOf0(String op);
+
+    private static native byte[][] lastActivity0();
+
+    private static native byte[] registeredLaunchCommand0();
+
+    private static native boolean[] refreshTextsWiped0();
+}

@@ -1,0 +1,39 @@
+package net.quorvane.Velmora.discord;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertNotNull;
+import static org.junit.jupiter.api.Assertions.assertNull;
+
+import org.junit.jupiter.api.AfterEach;
+import org.junit.jupiter.api.Test;
+
+/** Every native before nativeInit: quiet answers, and no call reaches Discord. */
+class BeforeInitTest {
+    @AfterEach
+    void leaveNoState() {
+        SocialSdkBackend.nativeShutdown();
+    }
+
+    @Test
+    void queriesAnswerNothingYet() {
+        assertEquals("Not signed in to Discord", SocialSdkBackend.nativeSocialStatus());
+        assertNull(SocialSdkBackend.nativeTakeRefreshToken());
+        assertNull(SocialSdkBackend.nativePollInviteResult());
+        assertNull(SocialSdkBackend.nativePollJoinSecret());
+        String[] friends = SocialSdkBackend.nativeGetFriends();
+        assertNotNull(friends);
+        assertEquals(0, friends.length);
+    }
+
+    @Test
+    void actionsRefuseOrDoNothing() {
+        assertFalse(SocialSdkBackend.nativeAuthorize());
+        assertFalse(SocialSdkBackend.nativeSendActivityInvite("1"));
+        SocialSdkBackend.nativeRunCallbacks();
+        SocialSdkBackend.nativeClearPresence();
+        SocialSdkBackend.nativeUpdatePresence("Exploring", "In a party", 1700000000L, "map", "The map", "class",
+                "Ranger", "party-1", 2, 4, true, "join-1");
+        SocialSdkBackend.nativeShutdown();
+    }
+}

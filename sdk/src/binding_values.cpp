@@ -1,0 +1,228 @@
+// The binding's value types. Their operations pass the entry point too, so a
+// test can make any of them throw; copies and moves do not.
+#include <utility>
+
+#include "access.h"
+#include "simulator.h"
+
+using velmora_sim::Access;
+using velmora_sim::Op;
+using velmora_sim::enter;
+
+#define VELMORA_VALUE_SEMANTICS(Type)                     \
+    Type::Type(Type const&) = default;                    \
+    Type::Type(Type&&) noexcept = default;                \
+    Type& Type::operator=(Type const&) = default;         \
+    Type& Type::operator=(Type&&) noexcept = default;     \
+    Type::~Type() = default;
+
+namespace discordpp {
+
+VELMORA_VALUE_SEMANTICS(ClientResult)
+VELMORA_VALUE_SEMANTICS(AuthorizationCodeChallenge)
+VELMORA_VALUE_SEMANTICS(AuthorizationCodeVerifier)
+VELMORA_VALUE_SEMANTICS(AuthorizationArgs)
+VELMORA_VALUE_SEMANTICS(ActivityTimestamps)
+VELMORA_VALUE_SEMANTICS(ActivityAssets)
+VELMORA_VALUE_SEMANTICS(ActivityParty)
+VELMORA_VALUE_SEMANTICS(ActivitySecrets)
+VELMORA_VALUE_SEMANTICS(Activity)
+VELMORA_VALUE_SEMANTICS(UserHandle)
+VELMORA_VALUE_SEMANTICS(RelationshipHandle)
+
+ClientResult::ClientResult() = default;
+
+bool ClientResult::Successful() const {
+    return type_ == ErrorType::None;
+}
+
+ErrorType ClientResult::Type() const {
+    return type_;
+}
+
+AuthorizationCodeChallenge::AuthorizationCodeChallenge() = default;
+
+AuthorizationCodeVerifier::AuthorizationCodeVerifier() = default;
+
+AuthorizationCodeChallenge AuthorizationCodeVerifier::Challenge() const {
+    enter(Op::VerifierChallenge);
+    return Access::challenge(challenge_);
+}
+
+std::string AuthorizationCodeVerifier::Verifier() const {
+    enter(Op::VerifierText);
+    return verifier_;
+}
+
+AuthorizationArgs::AuthorizationArgs() = default;
+
+void AuthorizationArgs::SetClientId(uint64_t clientId) {
+    enter(Op::ArgsSetClientId);
+    clientId_ = clientId;
+}
+
+void AuthorizationArgs::SetScopes(std::string scopes) {
+    enter(Op::ArgsSetScopes);
+    scopes_ = std::move(scopes);
+}
+
+void AuthorizationArgs::SetCodeChallenge(std::optional<AuthorizationCodeChallenge> codeChallenge) {
+    enter(Op::ArgsSetCodeChallenge);
+    if (codeChallenge) {
+        codeChallenge_ = Access::challengeText(*codeChallenge);
+    } else {
+        codeChallenge_.reset();
+    }
+}
+
+ActivityTimestamps::ActivityTimestamps() {
+    enter(Op::TimestampsSetter);
+}
+
+void ActivityTimestamps::SetStart(uint64_t start) {
+    enter(Op::TimestampsSetter);
+    start_ = start;
+}
+
+ActivityAssets::ActivityAssets() {
+    enter(Op::AssetsSetter);
+}
+
+void ActivityAssets::SetLargeImage(std::optional<std::string> largeImage) {
+    enter(Op::AssetsSetter);
+    largeImage_ = std::move(largeImage);
+}
+
+void ActivityAssets::SetLargeText(std::optional<std::string> largeText) {
+    enter(Op::AssetsSetter);
+    largeText_ = std::move(largeText);
+}
+
+void ActivityAssets::SetSmallImage(std::optional<std::string> smallImage) {
+    enter(Op::AssetsSetter);
+    smallImage_ = std::move(smallImage);
+}
+
+void ActivityAssets::SetSmallText(std::optional<std::string> smallText) {
+    enter(Op::AssetsSetter);
+    smallText_ = std::move(smallText);
+}
+
+ActivityParty::ActivityParty() {
+    enter(Op::PartySetter);
+}
+
+void ActivityParty::SetId(std::string id) {
+    enter(Op::PartySetter);
+    id_ = std::move(id);
+}
+
+void ActivityParty::SetCurrentSize(int32_t currentSize) {
+    enter(Op::PartySetter);
+    currentSize_ = currentSize;
+}
+
+void ActivityParty::SetMaxSize(int32_t maxSize) {
+    enter(Op::PartySetter);
+    maxSize_ = maxSize;
+}
+
+void ActivityParty::SetPrivacy(ActivityPartyPrivacy privacy) {
+    enter(Op::PartySetter);
+    privacy_ = privacy;
+}
+
+ActivitySecrets::ActivitySecrets() {
+    enter(Op::SecretsSetter);
+}
+
+void ActivitySecrets::SetJoin(std::string join) {
+    enter(Op::SecretsSetter);
+    join_ = std::move(join);
+}
+
+Activity::Activity() {
+    enter(Op::ActivityCreate);
+}
+
+void Activity::SetType(ActivityTypes type) {
+    enter(Op::ActivitySetter);
+    type_ = type;
+}
+
+void Activity::SetSupportedPlatforms(ActivityGamePlatforms supportedPlatforms) {
+    enter(Op::ActivitySetter);
+    supportedPlatforms_ = supportedPlatforms;
+}
+
+void Activity::SetDetails(std::optional<std::string> details) {
+    enter(Op::ActivitySetter);
+    details_ = std::move(details);
+}
+
+void Activity::SetState(std::optional<std::string> state) {
+    enter(Op::ActivitySetter);
+    state_ = std::move(state);
+}
+
+void Activity::SetTimestamps(std::optional<ActivityTimestamps> timestamps) {
+    enter(Op::ActivitySetter);
+    timestamps_ = std::move(timestamps);
+}
+
+void Activity::SetAssets(std::optional<ActivityAssets> assets) {
+    enter(Op::ActivitySetter);
+    assets_ = std::move(assets);
+}
+
+void Activity::SetParty(std::optional<ActivityParty> party) {
+    enter(Op::ActivitySetter);
+    party_ = std::move(party);
+}
+
+void Activity::SetSecrets(std::optional<ActivitySecrets> secrets) {
+    enter(Op::ActivitySetter);
+    secrets_ = std::move(secrets);
+}
+
+UserHandle::UserHandle() = default;
+
+UserHandle::operator bool() const {
+    return valid_;
+}
+
+std::string UserHandle::DisplayName() const {
+    enter(Op::UserDisplayName);
+    return displayName_;
+}
+
+std::string UserHandle::AvatarUrl(AvatarType, AvatarType) const {
+    enter(Op::UserAvatarUrl);
+    return avatarUrl_;
+}
+
+StatusType UserHandle::Status() const {
+    enter(Op::UserStatus);
+    return static_cast<StatusType>(status_);
+}
+
+RelationshipHandle::RelationshipHandle() = default;
+
+RelationshipType RelationshipHandle::DiscordRelationshipType() const {
+    enter(Op::RelationshipType);
+    return static_cast<RelationshipType>(type_);
+}
+
+uint64_t RelationshipHandle::Id() const {
+    enter(Op::RelationshipId);
+    return id_;
+}
+
+std::optional<UserHandle> RelationshipHandle::User() const {
+    enter(Op::RelationshipUser);
+    return user_;
+}
+
+}  // namespace discordpp
+
+#undef VELMORA_VALUE_SEMANTICS

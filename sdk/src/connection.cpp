@@ -1,0 +1,97 @@
+// The connection side of a client: the status walk, joins, and logs.
+#include <utility>
+
+#include "operations.h"
+
+namespace velmora_sim {
+
+using discordpp::Client;
+
+Delivery statusWalk(uint64_t serial, std::deque<StatusChange> walk) {
+    return [serial, walk = std::move(walk)]() mutable {
+        StatusChange const change = walk.front();
+        walk.pop_front();
+        std::shared_ptr<Client::OnStatusChanged const> callback;
+        {
+            Guard lock = simulator().lock();
+            ClientState* client = liveClient(lock, serial);
+            if (!client) {
+                return;
+            }
+            client->status = change.status;
+            callback = client->statusCallback;
+            if (!walk.empty()) {
+                queueStep(lock, statusWalk(serial, std::move(walk)));
+            }
+        }
+        if (callback && *callback) {
+            (*callback)(change.status, change.error, change.detail);
+        }
+    };
+}
+
+void connect(ClientState const& client) {
+    Guard lock = simulator().lock();
+    std::deque<StatusChange> walk;
+    if (client.authorized) {
+        walk = {{Client::Status::Connecting}, {Client::Status::Connected}, {Client::Status::Ready}};
+    } else {
+        walk = {{Client::Status::Disconnected, Client::Error::ConnectionFailed}};
+    }
+    queueStep(lock, statusWalk(client.serial, std::move(walk)));
+}
+
+void queueStatus(Client::Status status, Client::Error error, int32_t detail) {
+    Guard lock = simulator().lock();
+    if (ClientState const* newest = newestClient(lock)) {
+        queueNow(lock, statusWalk(newest->serial, {{status, error, detail}}));
+    }
+}
+
+void forceStatus(Client::Status status) {
+    Guard lock = simulator().lock();
+    if (ClientState* newest = newestClient(lock)) {
+        newest->status = status;
+    }
+}
+
+void queueJoinSecret(std::string secret) {
+    Guard lock = simulator().lock();
+    ClientState const* newest = newestClient(lock);
+    if (!newest) {
+        return;
+    }
+    queueNow(lock, [serial = newest->serial, secret = std::move(secret)] {
+        std::shared_ptr<Client::ActivityJoinCallback const> callback;
+        {
+            Guard deliveryLock = simulator().lock();
+            if (ClientState const* client = liveClient(deliveryLock, serial)) {
+                callback = client->joinCallback;
+            }
+        }
+        if (callback && *callback) {
+            (*callback)(secret);
+        }
+    });
+}
+
+void emitLog(std::string message, discordpp::LoggingSeverity severity, bool ignoreMinimum) {
+    std::vector<std::shared_ptr<Client::LogCallback const>> listening;
+    {
+        Guard lock = simulator().lock();
+        for (auto const& registered : simulator().clients) {
+            for (LogListener const& listener : registered.second->logListeners) {
+                if (ignoreMinimum || listener.minSeverity <= severity) {
+                    listening.push_back(listener.callback);
+                }
+            }
+        }
+    }
+    for (auto const& callback : listening) {
+        if (*callback) {
+            (*callback)(message, severity);
+        }
+    }
+}
+
+}  // namespace velmora_sim

@@ -1,0 +1,134 @@
+// The simulator itself: its one instance, the entry point every binding call
+// passes, the registry of clients, and reset().
+#include "simulator.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+namespace velmora_sim {
+namespace {
+
+void throwIfFaulted(Guard const&, Op op) {
+    std::vector<ScriptedFault>& faults = simulator().session.faults;
+    std::optional<Fault> fired;
+    for (ScriptedFault& scripted : faults) {
+        if (scripted.fault.op == op && ++scripted.callsSeen == scripted.fault.onCall && !fired) {
+            fired = scripted.fault;
+        }
+    }
+    if (!fired) {
+        return;
+    }
+    std::erase_if(faults, [](ScriptedFault const& scripted) {
+        return scripted.callsSeen >= scripted.fault.onCall;
+    });
+    if (fired->kind == ThrowKind::Other) {
+        throw fired->onCall;
+    }
+    throw std::runtime_error(fired->message);
+}
+
+void waitIfBlocked(Guard& lock, Op op) {
+    Simulator& sim = simulator();
+    Gate& gate = sim.gates[indexOf(op)];
+    if (!gate.armed) {
+        return;
+    }
+    gate.armed = false;
+    ++gate.blocked;
+    sim.gatesChanged.notify_all();
+    uint64_t const ticket = gate.releases;
+    sim.gatesChanged.wait(lock, [&] { return gate.releases != ticket; });
+    --gate.blocked;
+}
+
+}  // namespace
+
+Simulator& simulator() {
+    static Simulator* const instance = new Simulator;
+    return *instance;
+}
+
+void enter(Op op) {
+    Guard lock = simulator().lock();
+    throwIfFaulted(lock, op);
+    waitIfBlocked(lock, op);
+}
+
+void enter(Op op, uint64_t clientSerial, Args args) {
+    Guard lock = simulator().lock();
+    simulator().session.journal.push_back(Call{op, clientSerial, std::move(args)});
+    throwIfFaulted(lock, op);
+    waitIfBlocked(lock, op);
+}
+
+std::shared_ptr<ClientState> registerClient() {
+    Simulator& sim = simulator();
+    Guard lock = sim.lock();
+    auto client = std::make_shared<ClientState>(sim.nextSerial++);
+    sim.clients.emplace(client->serial, client);
+    return client;
+}
+
+void unregisterClient(ClientState const& client) {
+    std::shared_ptr<ClientState> leaving;  // its callbacks go after the lock does
+    Simulator& sim = simulator();
+    Guard lock = sim.lock();
+    if (auto found = sim.clients.find(client.serial); found != sim.clients.end()) {
+        leaving = std::move(found->second);
+        sim.clients.erase(found);
+    }
+}
+
+std::shared_ptr<ClientState> const& movedFromClient() {
+    static auto const* const shared = new std::shared_ptr<ClientState>(std::make_shared<ClientState>(0));
+    return *shared;
+}
+
+ClientState* liveClient(Guard const&, uint64_t serial) {
+    auto& clients = simulator().clients;
+    auto const found = clients.find(serial);
+    return found == clients.end() ? nullptr : found->second.get();
+}
+
+ClientState* newestClient(Guard const&) {
+    auto& clients = simulator().clients;
+    return clients.empty() ? nullptr : clients.rbegin()->second.get();
+}
+
+std::optional<Outcome> takeOutcome(Guard const&, Op op) {
+    std::deque<Outcome>& scripted = simulator().session.outcomes[indexOf(op)];
+    if (scripted.empty()) {
+        return std::nullopt;
+    }
+    Outcome outcome = std::move(scripted.front());
+    scripted.pop_front();
+    return outcome;
+}
+
+std::string randomText(Guard const&, std::size_t length, std::string_view alphabet) {
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::string text(length, '\0');
+    for (char& character : text) {
+        character = alphabet[pick(simulator().random)];
+    }
+    return text;
+}
+
+void reset() {
+    stopWorker();
+    Simulator& sim = simulator();
+    Session previous;  // destroyed after the lock, with the callbacks it owns
+    Guard lock = sim.lock();
+    previous = std::exchange(sim.session, Session{});
+    for (Gate& gate : sim.gates) {
+        gate.armed = false;
+        if (gate.blocked > 0) {
+            ++gate.releases;
+        }
+    }
+    sim.gatesChanged.notify_all();
+}
+
+}  // namespace velmora_sim

@@ -1,0 +1,104 @@
+// The social side: rich presence, invites, and the relationships list.
+#include <algorithm>
+#include <utility>
+
+#include "operations.h"
+
+namespace velmora_sim {
+namespace {
+
+using discordpp::ErrorType;
+using discordpp::RelationshipType;
+
+Relationship withUser(uint64_t id, RelationshipType type, std::string displayName,
+                      std::string avatarUrl, discordpp::StatusType status) {
+    Relationship relationship;
+    relationship.id = id;
+    relationship.type = type;
+    relationship.displayName = std::move(displayName);
+    relationship.avatarUrl = std::move(avatarUrl);
+    relationship.status = static_cast<int32_t>(status);
+    return relationship;
+}
+
+std::string avatarUrl(uint64_t id, std::string const& hash) {
+    return "https://cdn.discordapp.com/avatars/" + std::to_string(id) + "/" + hash + ".png";
+}
+
+// A scripted outcome can only fail these operations.
+std::optional<ErrorType> scriptedFailure(Guard const& lock, Op op) {
+    std::optional<Outcome> const outcome = takeOutcome(lock, op);
+    return outcome ? outcome->failWith : std::nullopt;
+}
+
+}  // namespace
+
+std::vector<Relationship> defaultRelationships() {
+    using discordpp::StatusType;
+    constexpr uint64_t kAyla = 310000000000000001;
+    constexpr uint64_t kBorin = 310000000000000002;
+    constexpr uint64_t kZoe = 310000000000000003;
+    Relationship friendWithoutUser;
+    friendWithoutUser.id = 310000000000000006;
+    friendWithoutUser.hasUser = false;
+    friendWithoutUser.userValid = false;
+    return {
+        withUser(kAyla, RelationshipType::Friend, "Ayla Brightwater",
+                 avatarUrl(kAyla, "5f1c0a9e7b3d4c2a8e6f0b1d2c3a4e5f"), StatusType::Online),
+        withUser(kBorin, RelationshipType::Friend, "Borin Ironmantle",
+                 avatarUrl(kBorin, "a0b1c2d3e4f5a6b7c8d9e0f1a2b3c4d5"), StatusType::Idle),
+        // Non-ASCII and outside the BMP, as display names often are.
+        withUser(kZoe, RelationshipType::Friend, "Zo\xC3\xAB \xF0\x9F\x90\x89",
+                 avatarUrl(kZoe, "0e1d2c3b4a5968778695a4b3c2d1e0f9"), StatusType::Offline),
+        withUser(310000000000000004, RelationshipType::Blocked, "Grief Bot", "", StatusType::Offline),
+        withUser(310000000000000005, RelationshipType::PendingIncoming, "Quiet Stranger", "",
+                 StatusType::Online),
+        friendWithoutUser,
+    };
+}
+
+void setRelationships(std::vector<Relationship> relationships) {
+    Guard lock = simulator().lock();
+    std::swap(simulator().session.relationships, relationships);
+}
+
+std::vector<discordpp::RelationshipHandle> relationshipHandles() {
+    Guard lock = simulator().lock();
+    std::vector<discordpp::RelationshipHandle> handles;
+    for (Relationship const& relationship : simulator().session.relationships) {
+        handles.push_back(Access::relationship(relationship));
+    }
+    return handles;
+}
+
+void updateRichPresence(SubmittedActivity activity,
+                        discordpp::Client::UpdateRichPresenceCallback callback) {
+    Guard lock = simulator().lock();
+    std::optional<ErrorType> const refusal = scriptedFailure(lock, Op::UpdateRichPresence);
+    if (!refusal) {
+        simulator().session.lastActivity = std::move(activity);
+    }
+    queueCompletion(lock, Op::UpdateRichPresence,
+                    completion(std::move(callback), Access::result(refusal.value_or(ErrorType::None))));
+}
+
+void clearRichPresence() {
+    Guard lock = simulator().lock();
+    simulator().session.lastActivity.reset();
+}
+
+void sendActivityInvite(uint64_t userId, discordpp::Client::SendActivityInviteCallback callback) {
+    Guard lock = simulator().lock();
+    std::optional<ErrorType> refusal = scriptedFailure(lock, Op::SendActivityInvite);
+    auto const& relationships = simulator().session.relationships;
+    bool const toFriend = std::ranges::any_of(relationships, [userId](Relationship const& r) {
+        return r.id == userId && r.type == RelationshipType::Friend;
+    });
+    if (!refusal && !toFriend) {
+        refusal = ErrorType::ValidationError;
+    }
+    queueCompletion(lock, Op::SendActivityInvite,
+                    completion(std::move(callback), Access::result(refusal.value_or(ErrorType::None))));
+}
+
+}  // namespace velmora_sim

@@ -1,0 +1,107 @@
+// Interactive sign-in where native code shows it best: throws from each SDK
+// call that starts it, many threads racing to start it, and the application
+// id a late exchange uses.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "support/library_test.h"
+
+namespace velmora_tests {
+namespace {
+
+using namespace std::chrono_literals;
+using velmora_sim::Op;
+using velmora_sim::ThrowKind;
+
+class AuthorizeTest : public LibraryTest {};
+
+struct StartFault {
+    Op op;
+    ThrowKind kind;
+};
+
+class AuthorizeStartFault : public AuthorizeTest, public ::testing::WithParamInterface<StartFault> {};
+
+TEST_P(AuthorizeStartFault, CouldNotStartAndANewAttemptWorks) {
+    ASSERT_TRUE(init());
+    velmora_sim::scriptFault({GetParam().op, 1, GetParam().kind, "refused"});
+    EXPECT_FALSE(authorize());
+    EXPECT_EQ(status(), "Discord authorization could not start");
+    EXPECT_TRUE(velmora_sim::journalOf(Op::Authorize).size() <= 1);
+    EXPECT_EQ(diagnostics->text(), "");
+
+    velmora_sim::clearJournal();
+    EXPECT_TRUE(authorize());
+    EXPECT_EQ(status(), "Opening Discord authorization");
+    EXPECT_EQ(velmora_sim::journalOf(Op::Authorize).size(), 1U);
+}
+
+std::vector<StartFault> everyStartCallBothWays() {
+    std::vector<StartFault> faults;
+    for (Op const op : {Op::CreateAuthorizationCodeVerifier, Op::VerifierText, Op::GetDefaultPresenceScopes,
+                        Op::ArgsSetClientId, Op::ArgsSetScopes, Op::VerifierChallenge, Op::ArgsSetCodeChallenge,
+                        Op::Authorize}) {
+        faults.push_back({op, ThrowKind::Standard});
+        faults.push_back({op, ThrowKind::Other});
+    }
+    return faults;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStartCall, AuthorizeStartFault, ::testing::ValuesIn(everyStartCallBothWays()),
+                         [](auto const& test) {
+                             return std::string(velmora_sim::opName(test.param.op)) +
+                                    (test.param.kind == ThrowKind::Standard ? "Standard" : "Other");
+                         });
+
+TEST_F(AuthorizeTest, ManyThreadsAtOnceStartExactlyOneAttempt) {
+    ASSERT_TRUE(init());
+    constexpr int kThreads = 16;
+    std::atomic<int> started{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < kThreads; ++thread) {
+        threads.emplace_back([&] {
+            JNIEnv* threadEnv = jvm.env();
+            while (!go.load()) {
+                std::this_thread::yield();
+            }
+            if (VELMORA_NATIVE(nativeAuthorize)(threadEnv, nullptr) == JNI_TRUE) {
+                ++started;
+            }
+        });
+    }
+    go = true;
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(started.load(), 1);
+    EXPECT_EQ(velmora_sim::journalOf(Op::Authorize).size(), 1U);
+}
+
+TEST_F(AuthorizeTest, TheExchangeUsesTheApplicationIdReadWhenTheAttemptStarted) {
+    ASSERT_TRUE(init());
+    velmora_sim::holdCompletions(Op::Authorize);
+    ASSERT_TRUE(authorize());
+
+    // Another native keeps the first client alive while a new one replaces it.
+    velmora_sim::blockNextCall(Op::GetStatus);
+    std::thread holder([this] { VELMORA_NATIVE(nativeGetFriends)(jvm.env(), nullptr); });
+    ASSERT_TRUE(velmora_sim::waitUntilBlocked(Op::GetStatus, 10s));
+    ASSERT_TRUE(init({}, std::nullopt, kApplicationId + 7));
+
+    velmora_sim::releaseHeld(Op::Authorize);
+    pump();
+    velmora_sim::unblock(Op::GetStatus);
+    holder.join();
+
+    auto const exchanges = velmora_sim::journalOf(Op::GetToken);
+    ASSERT_EQ(exchanges.size(), 1U);
+    EXPECT_EQ(exchanges[0].args.at("applicationId"), std::to_string(kApplicationId));
+}
+
+}  // namespace
+}  // namespace velmora_tests

@@ -1,0 +1,152 @@
+// Starting and stopping the client where only native code can show it: SDK
+// calls that throw during set-up, the diagnostic stream, and a set-up that
+// another thread has to wait for.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "support/library_test.h"
+
+namespace velmora_tests {
+namespace {
+
+using namespace std::chrono_literals;
+using velmora_sim::Op;
+using velmora_sim::ThrowKind;
+
+std::string const kSavedTokenShape(24, 'x');
+
+class LifecycleTest : public LibraryTest {};
+
+// What a throw at each SDK call of the set-up leaves behind.
+struct SetUpFault {
+    Op op;
+    bool withSavedToken;
+    // After the failure:
+    int liveClients;
+    bool newClientPublished;
+    std::string statusLine;
+};
+
+class NativeInitFault : public LifecycleTest, public ::testing::WithParamInterface<SetUpFault> {};
+
+TEST_P(NativeInitFault, ReportsTheThrowAndLeavesWhatItReached) {
+    SetUpFault const& fault = GetParam();
+    ASSERT_TRUE(init("velmora://first"));
+    velmora_sim::queueJoinSecret("old-secret");
+    pump();
+    velmora_sim::clearJournal();
+
+    velmora_sim::scriptFault({fault.op, 1, ThrowKind::Standard, "boom"});
+    std::string const launch = "velmora://second";
+    EXPECT_FALSE(init(launch, fault.withSavedToken ? std::optional(velmora_sim::mintRefreshToken()) : std::nullopt));
+
+    EXPECT_NE(diagnostics->text().find("[DiscordSDK] nativeInit exception: boom\n"), std::string::npos);
+    EXPECT_EQ(status(), fault.statusLine);
+    EXPECT_EQ(velmora_sim::liveClients(), fault.liveClients);
+    // A client-using native now reaches the new client, or none at all.
+    VELMORA_NATIVE(nativeClearPresence)(env, nullptr);
+    EXPECT_EQ(velmora_sim::journalOf(Op::ClearRichPresence).size(),
+              fault.op == Op::ClearRichPresence ? 2U : fault.newClientPublished ? 2U : 1U);
+    if (fault.op == Op::ClearRichPresence) {
+        EXPECT_EQ(pollJoinSecret(), "old-secret");  // nothing was reset
+    } else {
+        EXPECT_EQ(pollJoinSecret(), std::nullopt);
+    }
+    // The library is usable again: a fresh start works.
+    EXPECT_TRUE(init());
+    EXPECT_EQ(status(), "Discord authorization required");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachSetUpCall, NativeInitFault,
+    ::testing::Values(
+        // The old client's clear: it stays published, nothing else changes.
+        SetUpFault{Op::ClearRichPresence, false, 1, false, "Discord authorization required"},
+        // Between dropping the old client and publishing the new one.
+        SetUpFault{Op::ClientCreate, false, 0, false, "Discord authorization required"},
+        SetUpFault{Op::AddLogCallback, false, 0, false, "Discord authorization required"},
+        SetUpFault{Op::SetActivityJoinCallback, false, 0, false, "Discord authorization required"},
+        SetUpFault{Op::SetStatusChangedCallback, true, 0, false, "Restoring encrypted Discord session"},
+        SetUpFault{Op::RegisterLaunchCommand, false, 0, false, "Discord authorization required"},
+        SetUpFault{Op::SetApplicationId, true, 0, false, "Restoring encrypted Discord session"},
+        // The refresh: the client is published, without a refresh in flight.
+        SetUpFault{Op::RefreshToken, true, 1, true, "Restoring encrypted Discord session"}),
+    [](auto const& test) { return std::string(velmora_sim::opName(test.param.op)); });
+
+TEST_F(LifecycleTest, ThrowOfANonStandardValueHasItsOwnLine) {
+    velmora_sim::scriptFault({Op::SetApplicationId, 1, ThrowKind::Other, ""});
+    EXPECT_FALSE(init());
+    EXPECT_EQ(diagnostics->text(), "[DiscordSDK] nativeInit unknown exception\n");
+}
+
+TEST_F(LifecycleTest, RefreshThrowLeavesTheSignInMarkedInFlight) {
+    velmora_sim::scriptFault({Op::RefreshToken, 1, ThrowKind::Standard, "no network"});
+    EXPECT_FALSE(init({}, velmora_sim::mintRefreshToken()));
+    EXPECT_FALSE(authorize());
+    EXPECT_EQ(velmora_sim::queuedCallbacks(), 0);
+}
+
+TEST_F(LifecycleTest, LogLinesAreWarningsAndErrorsExactlyAsReceived) {
+    ASSERT_TRUE(init());
+    ASSERT_EQ(velmora_sim::journalOf(Op::AddLogCallback).at(0).args.at("minSeverity"), "3");
+    using discordpp::LoggingSeverity;
+    velmora_sim::emitLog("verbose", LoggingSeverity::Verbose, true);
+    velmora_sim::emitLog("info", LoggingSeverity::Info, true);
+    velmora_sim::emitLog("careful", LoggingSeverity::Warning);
+    velmora_sim::emitLog("  broken\n", LoggingSeverity::Error);
+    EXPECT_EQ(diagnostics->text(), "[DiscordSDK] careful\n[DiscordSDK]   broken\n\n");
+}
+
+TEST_F(LifecycleTest, ANativeDuringSetUpWaitsAndThenSeesTheNewClient) {
+    ASSERT_TRUE(init());
+    velmora_sim::blockNextCall(Op::SetApplicationId);
+    std::thread starter([this] {
+        EXPECT_EQ(VELMORA_NATIVE(nativeInit)(jvm.env(), nullptr, kApplicationId + 1, nullptr, nullptr), JNI_TRUE);
+    });
+    ASSERT_TRUE(velmora_sim::waitUntilBlocked(Op::SetApplicationId, 10s));
+    uint64_t const newClient = velmora_sim::journalOf(Op::SetApplicationId).back().clientSerial;
+    size_t const clearsBefore = velmora_sim::journalOf(Op::ClearRichPresence).size();
+
+    std::thread user([this] { VELMORA_NATIVE(nativeClearPresence)(jvm.env(), nullptr); });
+    // Give the user a chance to slip past the client lock; it must not.
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(velmora_sim::journalOf(Op::ClearRichPresence).size(), clearsBefore);
+    velmora_sim::unblock(Op::SetApplicationId);
+    starter.join();
+    user.join();
+
+    auto const clears = velmora_sim::journalOf(Op::ClearRichPresence);
+    ASSERT_EQ(clears.size(), clearsBefore + 1);
+    EXPECT_EQ(clears.back().clientSerial, newClient);
+}
+
+TEST_F(LifecycleTest, ShutdownPumpFindsTheClientAliveAndKeepsTheNewRefreshToken) {
+    velmora_sim::holdCompletions(Op::UpdateToken);
+    ASSERT_TRUE(init({}, velmora_sim::mintRefreshToken()));
+    pump();  // the refresh completes; the update is held
+    velmora_sim::releaseHeld(Op::UpdateToken);
+
+    shutdown();  // its one pump delivers the update while the client still lives
+
+    EXPECT_EQ(velmora_sim::journalOf(Op::Connect).size(), 1U);
+    EXPECT_EQ(status(), "Not signed in to Discord");
+    EXPECT_EQ(velmora_sim::liveClients(), 0);
+    EXPECT_TRUE(takeRefreshToken().has_value());
+}
+
+TEST_F(LifecycleTest, TheSavedTokenIsWipedWhateverTheRefreshGives) {
+    for (bool const refreshSucceeds : {true, false}) {
+        if (!refreshSucceeds) {
+            velmora_sim::scriptOutcome(Op::RefreshToken, {.failWith = discordpp::ErrorType::AuthorizationFailed});
+        }
+        ASSERT_TRUE(init({}, velmora_sim::mintRefreshToken()));
+        pump();
+    }
+    EXPECT_EQ(velmora_sim::refreshTextsWiped(), (std::vector<bool>{true, true}));
+}
+
+}  // namespace
+}  // namespace velmora_tests

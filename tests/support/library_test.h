@@ -1,0 +1,58 @@
+// A fixture for tests that drive the library's natives against the simulated
+// Discord through a fake JNIEnv. Every test starts and ends with no client, a
+// healthy simulator and empty mailboxes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bridge/natives.h"
+#include "fake_jni.h"
+#include "stderr_capture.h"
+#include "velmora_sim.h"
+
+namespace velmora_tests {
+
+inline constexpr jlong kApplicationId = 1234567890123;
+
+class LibraryTest : public ::testing::Test {
+protected:
+    LibraryTest();
+    ~LibraryTest() override;
+
+    // A Java string holding these UTF-8 bytes' characters.
+    jstring javaString(std::string_view utf8);
+    // The characters of a Java string as UTF-8; std::nullopt for null.
+    std::optional<std::string> utf8Of(jstring text);
+
+    bool init(std::string_view launchCommand = {}, std::optional<std::string> savedToken = std::nullopt,
+              jlong applicationId = kApplicationId);
+    void pump(int times = 1);
+    void shutdown();
+    std::string status();
+    bool authorize();
+    std::optional<std::string> takeRefreshToken();
+    std::optional<std::string> pollInviteResult();
+    std::optional<std::string> pollJoinSecret();
+    bool sendInvite(std::optional<std::string_view> userId);
+    std::optional<std::vector<std::string>> friends();
+
+    // Starts a client and walks it, pumping, through a healthy interactive
+    // sign-in to Ready.
+    void signInInteractively();
+
+    velmora_fake_jni::FakeJvm jvm;
+    JNIEnv* env = jvm.env();
+    // Every line the library writes during the test; checked for secrets at
+    // the end and then passed on to the real standard error stream.
+    std::optional<StderrCapture> diagnostics{std::in_place};
+};
+
+// Whether text contains any secret the simulator issued.
+bool containsIssuedSecret(std::string const& text);
+
+}  // namespace velmora_tests
