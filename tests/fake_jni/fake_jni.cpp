@@ -22,7 +22,7 @@ constexpr std::string_view kFunctionNames[] = {
 
 size_t indexOf(Fn fn) { return static_cast<size_t>(fn); }
 
-// Functions the JNI specification allows while an exception is pending.
+// The functions JNI permits while an exception is pending.
 bool allowedWithPendingException(Fn fn) {
     switch (fn) {
         case Fn::ExceptionOccurred:

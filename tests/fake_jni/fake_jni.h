@@ -2,13 +2,17 @@
 // model whose Java strings hold UTF-16, strict where a JVM with -Xcheck:jni
 // would be and stricter where that shows a fault sooner.
 //
-// Threads: every thread gets its own JNIEnv from FakeJvm::env(), as in a JVM.
-// Local references belong to the env that made them; using one on another
-// thread, using an env on a thread other than its own, using a deleted
-// reference, calling a JNI function with an exception pending (other than the
-// few the JNI specification allows) or calling an entry the fake does not
-// implement fails the running test with ADD_FAILURE and carries on with a
-// zero result. All of it is safe to use from many threads at once.
+// Threads: every thread gets its own JNIEnv from FakeJvm::env(), as in a JVM
+// (a new thread that gets a finished thread's id gets that thread's env), and
+// all of the fake is safe to use from many threads at once. Local references
+// belong to the env that made them.
+//
+// Misuse fails the running test with ADD_FAILURE and carries on with a zero
+// result: a reference used on another thread, an env used on a thread not its
+// own, a deleted reference, a JNI call with an exception pending (other than
+// the few JNI permits then), bytes for NewStringUTF that are not modified
+// UTF-8, a release of a buffer not handed out, or any entry of the table the
+// fake does not implement.
 //
 // Failure switches: any implemented function can be made to fail on the next
 // call, on the nth call from now, or on every call from the nth on. A failing
@@ -21,6 +25,7 @@
 //   GetObjectArrayElement             null, OutOfMemoryError pending
 //   PushLocalFrame, EnsureLocalCapacity  JNI_ENOMEM, OutOfMemoryError pending
 //   SetObjectArrayElement             stores nothing, ArrayStoreException pending
+//   ThrowNew                          JNI_ERR, throws nothing
 //   any other function                returns zero / null / JNI_FALSE and does nothing
 #pragma once
 

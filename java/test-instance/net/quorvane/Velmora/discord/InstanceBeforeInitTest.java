@@ -4,7 +4,9 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNotNull;
 import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import net.quorvane.Velmora.discord.sim.SimulatedDiscord;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.Test;
 
@@ -15,6 +17,7 @@ class InstanceBeforeInitTest {
     @AfterEach
     void leaveNoState() {
         backend.nativeShutdown();
+        SimulatedDiscord.reset();
     }
 
     @Test
@@ -26,6 +29,7 @@ class InstanceBeforeInitTest {
         String[] friends = backend.nativeGetFriends();
         assertNotNull(friends);
         assertEquals(0, friends.length);
+        assertNoClientCall();
     }
 
     @Test
@@ -37,5 +41,12 @@ class InstanceBeforeInitTest {
         backend.nativeUpdatePresence("Exploring", "In a party", 1700000000L, "map", "The map", "class", "Ranger",
                 "party-1", 2, 4, true, "join-1");
         backend.nativeShutdown();
+        assertNoClientCall();
+    }
+
+    /** Every client call needs a client, and none was made. */
+    private static void assertNoClientCall() {
+        assertTrue(SimulatedDiscord.journal("ClientCreate").isEmpty());
+        assertEquals(0, SimulatedDiscord.liveClients());
     }
 }

@@ -4,7 +4,9 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNotNull;
 import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import net.quorvane.Velmora.discord.sim.SimulatedDiscord;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.Test;
 
@@ -13,6 +15,7 @@ class BeforeInitTest {
     @AfterEach
     void leaveNoState() {
         SocialSdkBackend.nativeShutdown();
+        SimulatedDiscord.reset();
     }
 
     @Test
@@ -24,6 +27,7 @@ class BeforeInitTest {
         String[] friends = SocialSdkBackend.nativeGetFriends();
         assertNotNull(friends);
         assertEquals(0, friends.length);
+        assertNoClientCall();
     }
 
     @Test
@@ -35,5 +39,12 @@ class BeforeInitTest {
         SocialSdkBackend.nativeUpdatePresence("Exploring", "In a party", 1700000000L, "map", "The map", "class",
                 "Ranger", "party-1", 2, 4, true, "join-1");
         SocialSdkBackend.nativeShutdown();
+        assertNoClientCall();
+    }
+
+    /** Every client call needs a client, and none was made. */
+    private static void assertNoClientCall() {
+        assertTrue(SimulatedDiscord.journal("ClientCreate").isEmpty());
+        assertEquals(0, SimulatedDiscord.liveClients());
     }
 }
