@@ -1,0 +1,215 @@
+package net.quorvane.Velmora.discord;
+
+import static net.quorvane.Velmora.discord.Road.APP_ID;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertNotNull;
+import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.junit.jupiter.params.provider.Arguments.arguments;
+
+import java.nio.charset.StandardCharsets;
+import java.security.MessageDigest;
+import java.security.NoSuchAlgorithmException;
+import java.util.Base64;
+import java.util.List;
+import java.util.Map;
+import java.util.Set;
+import java.util.stream.Stream;
+import net.quorvane.Velmora.discord.sim.SimulatedDiscord;
+import net.quorvane.Velmora.discord.sim.SimulatedDiscord.Outcome;
+import org.junit.jupiter.api.AfterEach;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.Arguments;
+import org.junit.jupiter.params.provider.MethodSource;
+import org.junit.jupiter.params.provider.ValueSource;
+
+/** The player signs in through Discord's authorization with a code verifier, then the code exchange. */
+class AuthorizeTest {
+    /** What the simulated SDK answers for Client::GetDefaultPresenceScopes. */
+    private static final String DEFAULT_PRESENCE_SCOPES = "openid sdk.social_layer_presence";
+
+    @AfterEach
+    void leaveNoState() {
+        Road.leaveNoState();
+    }
+
+    @Test
+    void thePlayerSignsInStepByStep() {
+        Road.init();
+        assertTrue(SocialSdkBackend.nativeAuthorize());
+        Road.assertStatus(Road.OPENING);
+        assertEquals(1, SimulatedDiscord.journal("Authorize").size());
+
+        Road.pump();  // the player authorized
+        Road.assertStatus(Road.EXCHANGING);
+        assertEquals(1, SimulatedDiscord.journal("GetToken").size());
+
+        Road.pump();  // the code was exchanged
+        Road.assertStatus(Road.EXCHANGING);
+        assertEquals(1, SimulatedDiscord.journal("UpdateToken").size());
+        assertTrue(SimulatedDiscord.journal("Connect").isEmpty());
+
+        Road.pump();  // the client took the token
+        Road.assertStatus(Road.CONNECTING);
+        assertEquals(1, SimulatedDiscord.journal("Connect").size());
+
+        Road.pump(Road.CONNECT_WALK - 1);
+        Road.assertStatus(Road.CONNECTING);
+        Road.pump();
+        Road.assertStatus(Road.CONNECTED_TEXT);
+
+        String token = SocialSdkBackend.nativeTakeRefreshToken();
+        assertNotNull(token);
+        assertTrue(SimulatedDiscord.issuedSecrets().contains(token), "the token handed out was not issued");
+        assertNull(SocialSdkBackend.nativeTakeRefreshToken());
+    }
+
+    @Test
+    void theRequestAsksForPresenceWithAChallengeThatTheExchangesVerifierAnswers() throws Exception {
+        Road.init();
+        assertTrue(SocialSdkBackend.nativeAuthorize());
+        Map<String, String> request = single(SimulatedDiscord.journal("Authorize"));
+        assertEquals(Set.of("clientId", "scopes", "codeChallenge"), request.keySet());
+        assertEquals(String.valueOf(APP_ID), request.get("clientId"));
+        assertEquals(DEFAULT_PRESENCE_SCOPES, request.get("scopes"));
+
+        Road.pump();
+        Map<String, String> exchange = single(SimulatedDiscord.journal("GetToken"));
+        assertEquals(String.valueOf(APP_ID), exchange.get("applicationId"));
+        assertTrue(s256(exchange.get("codeVerifier")).equals(request.get("codeChallenge")),
+                "the challenge is not the S256 of the verifier the exchange sends");
+        assertTrue(SimulatedDiscord.issuedSecrets().contains(exchange.get("code")),
+                "the exchange sent a code Discord did not issue");
+
+        Road.pump();  // Discord accepted the exchange: the client is given its token
+        assertEquals(1, SimulatedDiscord.journal("UpdateToken").size());
+    }
+
+    static Stream<Arguments> refusals() {
+        return Stream.of(
+                arguments("there is no client", (Runnable) () -> {}),
+                arguments("the client was shut down", (Runnable) () -> {
+                    Road.init();
+                    SocialSdkBackend.nativeShutdown();
+                }),
+                arguments("a saved session is being restored",
+                        (Runnable) () -> Road.init(SimulatedDiscord.mintRefreshToken())),
+                arguments("the player is still authorizing", (Runnable) () -> authorizeAndPump(0)),
+                arguments("the code is being exchanged", (Runnable) () -> authorizeAndPump(1)),
+                arguments("the new token is being applied", (Runnable) () -> authorizeAndPump(2)),
+                arguments("the client is ready", (Runnable) () -> {
+                    Road.init();
+                    SimulatedDiscord.forceStatus(Road.CLIENT_READY);
+                }));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("refusals")
+    void authorizationDoesNotStartWhen(String name, Runnable situation) {
+        situation.run();
+        String before = Road.status();
+        int requests = SimulatedDiscord.journal("Authorize").size();
+        assertFalse(SocialSdkBackend.nativeAuthorize());
+        Road.assertStatus(before);
+        assertEquals(requests, SimulatedDiscord.journal("Authorize").size());
+    }
+
+    @ParameterizedTest
+    @ValueSource(ints = {0, 1, 2, 4, 5, 6})
+    void authorizationStartsAtEveryStatusButReady(int clientStatus) {
+        Road.init();
+        SimulatedDiscord.forceStatus(clientStatus);
+        assertTrue(SocialSdkBackend.nativeAuthorize());
+        Road.assertStatus(Road.OPENING);
+    }
+
+    static Stream<Arguments> unsuccessfulAuthorizations() {
+        return Stream.of(
+                arguments("the player cancelled", Outcome.failure(Road.ABORTED)),
+                arguments("Discord refused", Outcome.failure(Road.AUTHORIZATION_FAILED)),
+                arguments("success without a code", Outcome.healthy().emptyCode()));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("unsuccessfulAuthorizations")
+    void anUnsuccessfulAuthorizationEndsTheAttemptAndANewOneStartsAfresh(String name, Outcome authorization) {
+        SimulatedDiscord.scriptOutcome("Authorize", authorization);
+        authorizeAndPump(1);
+        Road.assertStatus(Road.CANCELLED);
+        assertTrue(SimulatedDiscord.journal("GetToken").isEmpty());
+
+        assertTrue(SocialSdkBackend.nativeAuthorize());
+        Road.assertStatus(Road.OPENING);
+        List<Map<String, String>> requests = SimulatedDiscord.journal("Authorize");
+        assertEquals(2, requests.size());
+        assertFalse(requests.get(0).get("codeChallenge").equals(requests.get(1).get("codeChallenge")),
+                "the new attempt reused the first attempt's challenge");
+        Road.pump(Road.AUTHORIZE_PUMPS);
+        Road.assertStatus(Road.CONNECTED_TEXT);
+    }
+
+    static Stream<Arguments> failedExchanges() {
+        return Stream.of(
+                arguments("exchange refused", "GetToken", Outcome.failure(Road.AUTHORIZATION_FAILED),
+                        Road.EXCHANGE_FAILED),
+                arguments("exchange without an access token", "GetToken", Outcome.healthy().emptyAccessToken(),
+                        Road.EXCHANGE_FAILED),
+                arguments("token update refused", "UpdateToken", Outcome.failure(Road.AUTHORIZATION_FAILED),
+                        Road.UPDATE_FAILED));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("failedExchanges")
+    void aFailedExchangeEndsTheSignInWithoutConnecting(String name, String op, Outcome outcome, String failureText) {
+        SimulatedDiscord.scriptOutcome(op, outcome);
+        authorizeAndPump(Road.AUTHORIZE_PUMPS);
+        Road.assertStatus(failureText);
+        assertTrue(SimulatedDiscord.journal("Connect").isEmpty());
+        assertNull(SocialSdkBackend.nativeTakeRefreshToken());
+        assertTrue(SocialSdkBackend.nativeAuthorize(), "the failed sign-in still counts as in flight");
+    }
+
+    static Stream<Arguments> lateAnswers() {
+        return Stream.of(
+                arguments("success after a shutdown", Outcome.healthy(),
+                        (Runnable) SocialSdkBackend::nativeShutdown, Road.NOT_SIGNED_IN),
+                arguments("failure after a shutdown", Outcome.failure(Road.ABORTED),
+                        (Runnable) SocialSdkBackend::nativeShutdown, Road.CANCELLED),
+                arguments("success after a new start", Outcome.healthy(), (Runnable) Road::init,
+                        Road.AUTHORIZATION_REQUIRED));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("lateAnswers")
+    void anAnswerForAClientThatIsGoneExchangesNothing(String name, Outcome authorization, Runnable clientGoes,
+            String finalStatus) {
+        SimulatedDiscord.holdCompletions("Authorize");
+        SimulatedDiscord.scriptOutcome("Authorize", authorization);
+        authorizeAndPump(0);
+        clientGoes.run();
+        SimulatedDiscord.releaseHeld("Authorize");
+        Road.pump();
+        Road.assertStatus(finalStatus);
+        assertTrue(SimulatedDiscord.journal("GetToken").isEmpty());
+    }
+
+    /** A client without a saved sign-in whose player started authorizing, pumped this often. */
+    private static void authorizeAndPump(int pumps) {
+        Road.init();
+        assertTrue(SocialSdkBackend.nativeAuthorize());
+        Road.pump(pumps);
+    }
+
+    private static Map<String, String> single(List<Map<String, String>> calls) {
+        assertEquals(1, calls.size());
+        return calls.get(0);
+    }
+
+    /** The PKCE S256 challenge of a verifier: unpadded base64url of its SHA-256. */
+    private static String s256(String verifier) throws NoSuchAlgorithmException {
+        byte[] digest = MessageDigest.getInstance("SHA-256").digest(verifier.getBytes(StandardCharsets.US_ASCII));
+        return Base64.getUrlEncoder().withoutPadding().encodeToString(digest);
+    }
+}

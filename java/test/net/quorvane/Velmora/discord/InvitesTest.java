@@ -1,0 +1,152 @@
+package net.quorvane.Velmora.discord;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.junit.jupiter.params.provider.Arguments.arguments;
+
+import java.util.List;
+import java.util.Map;
+import java.util.stream.Stream;
+import net.quorvane.Velmora.discord.sim.SimulatedDiscord;
+import net.quorvane.Velmora.discord.sim.SimulatedDiscord.Outcome;
+import net.quorvane.Velmora.discord.sim.SimulatedDiscord.Relationship;
+import org.junit.jupiter.api.AfterEach;
+import org.junit.jupiter.api.BeforeEach;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.Arguments;
+import org.junit.jupiter.params.provider.CsvSource;
+import org.junit.jupiter.params.provider.MethodSource;
+import org.junit.jupiter.params.provider.ValueSource;
+
+/** Invites to a friend by user id, and the outcome the game polls once. */
+class InvitesTest {
+    private static final String MESSAGE = "Join my Velmora Civ galaxy!";
+    private static final String SENT = "Discord sent the activity invite";
+    private static final String REJECTED = "Discord rejected the invite; check friendship and game joinability";
+    private static final String FRIEND_ID = "310000000000000001";
+    private static final String BLOCKED_ID = "310000000000000004";
+    private static final int FRIEND_TYPE = 1;
+    private static final int BLOCKED_TYPE = 2;
+
+    @BeforeEach
+    void signIn() {
+        SimulatedDiscord.setRelationships(Relationship.of(Long.parseLong(FRIEND_ID), FRIEND_TYPE),
+                Relationship.of(Long.parseLong(BLOCKED_ID), BLOCKED_TYPE));
+        Road.signInInteractively();
+    }
+
+    @AfterEach
+    void leaveNoState() {
+        Road.leaveNoState();
+    }
+
+    @ParameterizedTest(name = "[{0}] accepted: {1}")
+    @CsvSource(nullValues = "NULL", value = {
+        "'', false,",
+        "NULL, false,",
+        "1, true, 1",
+        "310000000000000001, true, 310000000000000001",
+        "00000000000000000001, true, 1",
+        "000000000000000000001, false,",
+        "123456789012345678901, false,",
+        "18446744073709551615, true, 18446744073709551615",
+        "18446744073709551616, false,",
+        "99999999999999999999, false,",
+        "0, false,",
+        "00000000000000000000, false,",
+        "+1, false,",
+        "-1, false,",
+        "' 1', false,",
+        "'1 ', false,",
+        "12a, false,",
+        "0x1F, false,",
+        "１, false,",
+    })
+    void aUserIdIsOneToTwentyDigitsOfANonZeroUnsigned64BitValue(String userId, boolean accepted, String recipient) {
+        assertEquals(accepted, SocialSdkBackend.nativeSendActivityInvite(userId));
+        List<Map<String, String>> invites = SimulatedDiscord.journal("SendActivityInvite");
+        if (accepted) {
+            assertEquals(List.of(Map.of("userId", recipient, "content", MESSAGE)), invites);
+        } else {
+            assertTrue(invites.isEmpty());
+        }
+    }
+
+    @ParameterizedTest
+    @ValueSource(ints = {0, 1, 2, 4, 5, 6})
+    void onlyAReadyClientSendsInvites(int clientStatus) {
+        assertTrue(SocialSdkBackend.nativeSendActivityInvite(FRIEND_ID));
+        Road.pump();  // this outcome waits to be polled
+        SimulatedDiscord.forceStatus(clientStatus);
+        assertFalse(SocialSdkBackend.nativeSendActivityInvite(FRIEND_ID));
+        assertEquals(1, SimulatedDiscord.journal("SendActivityInvite").size());
+        assertEquals(SENT, SocialSdkBackend.nativePollInviteResult());
+        assertNull(SocialSdkBackend.nativePollInviteResult());
+    }
+
+    static Stream<Arguments> outcomes() {
+        return Stream.of(
+                arguments("a friend", FRIEND_ID, null, SENT),
+                arguments("a blocked user", BLOCKED_ID, null, REJECTED),
+                arguments("someone unknown", "42", null, REJECTED),
+                arguments("a friend while Discord fails", FRIEND_ID, Outcome.failure(Road.NETWORK_ERROR), REJECTED));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("outcomes")
+    void theOutcomeIsPolledOnceAfterItArrives(String name, String userId, Outcome scripted, String expected) {
+        if (scripted != null) {
+            SimulatedDiscord.scriptOutcome("SendActivityInvite", scripted);
+        }
+        assertTrue(SocialSdkBackend.nativeSendActivityInvite(userId));
+        assertNull(SocialSdkBackend.nativePollInviteResult());
+        Road.pump();
+        assertEquals(expected, SocialSdkBackend.nativePollInviteResult());
+        assertNull(SocialSdkBackend.nativePollInviteResult());
+    }
+
+    static Stream<Arguments> invitationPairs() {
+        return Stream.of(
+                arguments("a friend, then a blocked user", FRIEND_ID, BLOCKED_ID, REJECTED),
+                arguments("a blocked user, then a friend", BLOCKED_ID, FRIEND_ID, SENT));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("invitationPairs")
+    void ofTwoOutcomesBeforeAPollOnlyTheLaterIsKept(String name, String firstInvitee, String secondInvitee,
+            String expected) {
+        assertTrue(SocialSdkBackend.nativeSendActivityInvite(firstInvitee));
+        assertTrue(SocialSdkBackend.nativeSendActivityInvite(secondInvitee));
+        Road.pump();
+        assertEquals(expected, SocialSdkBackend.nativePollInviteResult());
+        assertNull(SocialSdkBackend.nativePollInviteResult());
+    }
+
+    static Stream<Arguments> restarts() {
+        return Stream.of(
+                arguments("a new start", (Runnable) Road::init),
+                arguments("a shutdown", (Runnable) SocialSdkBackend::nativeShutdown));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("restarts")
+    void aWaitingOutcomeIsGoneAfter(String name, Runnable restart) {
+        assertTrue(SocialSdkBackend.nativeSendActivityInvite(FRIEND_ID));
+        Road.pump();
+        restart.run();
+        assertNull(SocialSdkBackend.nativePollInviteResult());
+    }
+
+    @Test
+    void anOutcomeArrivingAfterShutdownIsStillReported() {
+        SimulatedDiscord.holdCompletions("SendActivityInvite");
+        assertTrue(SocialSdkBackend.nativeSendActivityInvite(FRIEND_ID));
+        SocialSdkBackend.nativeShutdown();
+        SimulatedDiscord.releaseHeld("SendActivityInvite");
+        Road.pump();
+        assertEquals(SENT, SocialSdkBackend.nativePollInviteResult());
+    }
+}

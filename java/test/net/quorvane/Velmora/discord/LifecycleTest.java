@@ -1,0 +1,147 @@
+package net.quorvane.Velmora.discord;
+
+import static net.quorvane.Velmora.discord.Road.APP_ID;
+import static net.quorvane.Velmora.discord.Road.LAUNCH_COMMAND;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertNotNull;
+import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.junit.jupiter.params.provider.Arguments.arguments;
+
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Map;
+import java.util.concurrent.CompletableFuture;
+import java.util.stream.Stream;
+import net.quorvane.Velmora.discord.sim.SimulatedDiscord;
+import org.junit.jupiter.api.AfterEach;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.Arguments;
+import org.junit.jupiter.params.provider.MethodSource;
+
+/** The client's connection status on the status line, shutting down, and a client dropped while in use. */
+class LifecycleTest {
+    private static final String FRIEND_ID = "310000000000000001";  // a friend in the simulator's default list
+    private static final String BLOCKED_ID = "310000000000000004";  // blocked in the simulator's default list
+    private static final Map<Integer, String> STATUS_TEXTS = Map.of(
+            Road.CLIENT_READY, Road.CONNECTED_TEXT,
+            Road.CLIENT_RECONNECTING, Road.RECONNECTING_TEXT,
+            Road.CLIENT_DISCONNECTED, Road.DISCONNECTED_TEXT);
+
+    @AfterEach
+    void leaveNoState() {
+        Road.leaveNoState();
+    }
+
+    static Stream<Arguments> statusChanges() {
+        List<Arguments> changes = new ArrayList<>();
+        int[][] errorsAndDetails = {{0, 0}, {1, 0}, {2, 4004}};
+        for (int status = 0; status <= 6; ++status) {
+            for (int[] errorAndDetail : errorsAndDetails) {
+                changes.add(arguments(status, errorAndDetail[0], errorAndDetail[1]));
+            }
+        }
+        return changes.stream();
+    }
+
+    @ParameterizedTest(name = "status {0}, error {1}, detail {2}")
+    @MethodSource("statusChanges")
+    void onlyReadyReconnectingAndDisconnectedReachTheStatusLine(int status, int error, int detail) {
+        Road.init();
+        SimulatedDiscord.queueStatus(status, error, detail);
+        Road.pump();
+        assertEquals(status, SimulatedDiscord.status());
+        Road.assertStatus(STATUS_TEXTS.getOrDefault(status, Road.AUTHORIZATION_REQUIRED));
+    }
+
+    @Test
+    void aDisconnectDuringARestoreLeavesTheSignInInFlight() {
+        SimulatedDiscord.holdCompletions("RefreshToken");
+        Road.init(SimulatedDiscord.mintRefreshToken());
+        SimulatedDiscord.queueStatus(Road.CLIENT_DISCONNECTED, 1, 0);
+        Road.pump();
+        Road.assertStatus(Road.DISCONNECTED_TEXT);
+        assertFalse(SocialSdkBackend.nativeAuthorize());
+
+        SimulatedDiscord.releaseHeld("RefreshToken");
+        Road.pump(2);
+        Road.assertStatus(Road.CONNECTING);
+    }
+
+    @Test
+    void aShutdownWithoutAClientOnlyResetsTheState() {
+        Road.signInInteractively();
+        assertTrue(SocialSdkBackend.nativeSendActivityInvite(FRIEND_ID));
+        Road.pump();  // its outcome now waits to be polled
+        SimulatedDiscord.holdCompletions("SendActivityInvite");
+        assertTrue(SocialSdkBackend.nativeSendActivityInvite(BLOCKED_ID));
+        // A start that fails after dropping the client leaves no client and the old state.
+        SimulatedDiscord.scriptFault("SetActivityJoinCallback", 1);
+        assertFalse(SocialSdkBackend.nativeInit(APP_ID, LAUNCH_COMMAND, null));
+        assertEquals(0, SimulatedDiscord.liveClients());
+        Road.assertStatus(Road.CONNECTED_TEXT);
+        SimulatedDiscord.releaseHeld("SendActivityInvite");
+        assertEquals(1, SimulatedDiscord.queuedCallbacks());
+        SimulatedDiscord.clearJournal();
+
+        for (int shutdown = 1; shutdown <= 2; ++shutdown) {
+            SocialSdkBackend.nativeShutdown();
+            Road.assertStatus(Road.NOT_SIGNED_IN);
+            assertNull(SocialSdkBackend.nativePollInviteResult());
+            assertEquals(1, SimulatedDiscord.queuedCallbacks(), "a shutdown without a client ran the pump");
+            assertTrue(SimulatedDiscord.journal("ClearRichPresence").isEmpty());
+            assertTrue(SimulatedDiscord.journal("GetStatus").isEmpty());
+            assertTrue(SimulatedDiscord.journal("ClientCreate").isEmpty());
+        }
+
+        // The pump runs without a client too, and a late outcome is still stored.
+        Road.pump();
+        assertEquals(0, SimulatedDiscord.queuedCallbacks());
+        assertEquals("Discord rejected the invite; check friendship and game joinability",
+                SocialSdkBackend.nativePollInviteResult());
+    }
+
+    @Test
+    void aShutdownKeepsTheRefreshTokenAndEmptiesTheOtherMailboxes() {
+        Road.signInInteractively();  // its refresh token waits, not taken
+        assertTrue(SocialSdkBackend.nativeSendActivityInvite(FRIEND_ID));
+        SimulatedDiscord.queueJoinSecret("join-secret-before-shutdown");
+        Road.pump();
+
+        SocialSdkBackend.nativeShutdown();
+        Road.assertStatus(Road.NOT_SIGNED_IN);
+        assertEquals(0, SimulatedDiscord.liveClients());
+        String token = SocialSdkBackend.nativeTakeRefreshToken();
+        assertNotNull(token);
+        assertTrue(SimulatedDiscord.issuedSecrets().contains(token), "the token handed out was not issued");
+        assertNull(SocialSdkBackend.nativeTakeRefreshToken());
+        assertNull(SocialSdkBackend.nativePollInviteResult());
+        assertNull(SocialSdkBackend.nativePollJoinSecret());
+    }
+
+    @Test
+    void aClientShutDownDuringAPresenceUpdateLivesUntilTheUpdateReturns() throws Exception {
+        Road.init();
+        SimulatedDiscord.blockNextCall("UpdateRichPresence");
+        CompletableFuture<Void> update = Road.onAnotherThread(() -> {
+            SocialSdkBackend.nativeUpdatePresence("Crossing the rim", "Fleet of 3", 1700000000L, "rim", "The rim",
+                    "", "", "", 0, 0, false, "");
+            return null;
+        });
+        try {
+            assertTrue(SimulatedDiscord.waitUntilBlocked("UpdateRichPresence", Road.TIMEOUT_MILLIS));
+            SocialSdkBackend.nativeShutdown();
+            Road.assertStatus(Road.NOT_SIGNED_IN);
+            assertEquals(1, SimulatedDiscord.liveClients(), "the client went while a native still used it");
+        } finally {
+            SimulatedDiscord.unblock("UpdateRichPresence");
+        }
+        Road.awaitResult(update);
+        assertEquals(0, SimulatedDiscord.liveClients());
+        Map<String, String> submitted = SimulatedDiscord.lastActivity();
+        assertNotNull(submitted);
+        assertEquals("Crossing the rim", submitted.get("details"));
+    }
+}

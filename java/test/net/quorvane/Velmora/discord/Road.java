@@ -1,0 +1,153 @@
+package net.quorvane.Velmora.discord;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.junit.jupiter.api.Assertions.fail;
+
+import java.util.ArrayList;
+import java.util.List;
+import java.util.concurrent.CompletableFuture;
+import java.util.concurrent.TimeUnit;
+import java.util.function.Supplier;
+import net.quorvane.Velmora.discord.sim.SimulatedDiscord;
+
+/**
+ * The roads a game walks through the natives against the simulated Discord,
+ * and the clean-up every test ends with. The simulator delivers one step per
+ * pump, so the pump counts below are exact.
+ */
+final class Road {
+    static final long APP_ID = 1276543210987654321L;
+    static final String LAUNCH_COMMAND = "velmora://launch";
+
+    // Client::Status numbers.
+    static final int CLIENT_DISCONNECTED = 0;
+    static final int CLIENT_CONNECTED = 2;
+    static final int CLIENT_READY = 3;
+    static final int CLIENT_RECONNECTING = 4;
+
+    // ErrorType numbers.
+    static final int NETWORK_ERROR = 1;
+    static final int ABORTED = 7;
+    static final int AUTHORIZATION_FAILED = 8;
+
+    // The status line.
+    static final String NOT_SIGNED_IN = "Not signed in to Discord";
+    static final String AUTHORIZATION_REQUIRED = "Discord authorization required";
+    static final String RESTORING = "Restoring encrypted Discord session";
+    static final String CONNECTED_TEXT = "Connected to Discord";
+    static final String RECONNECTING_TEXT = "Reconnecting to Discord";
+    static final String DISCONNECTED_TEXT = "Discord disconnected: click Connect";
+    static final String OPENING = "Opening Discord authorization";
+    static final String CANCELLED = "Discord authorization cancelled or failed";
+    static final String EXCHANGING = "Exchanging Discord authorization code";
+    static final String EXCHANGE_FAILED = "Discord token exchange failed; check public-client settings";
+    static final String SESSION_EXPIRED = "Saved Discord session expired; authorize Discord again";
+    static final String CONNECTING = "Connecting to Discord";
+    static final String UPDATE_FAILED = "Discord token update failed";
+
+    /** Connecting, Connected, Ready: one pump each. */
+    static final int CONNECT_WALK = 3;
+    /** Refresh answer, token update answer, then the walk. */
+    static final int RESTORE_PUMPS = 2 + CONNECT_WALK;
+    /** Authorization answer, exchange answer, token update answer, then the walk. */
+    static final int AUTHORIZE_PUMPS = 3 + CONNECT_WALK;
+
+    /** How long a test waits for another thread to reach a point it set up. */
+    static final long TIMEOUT_MILLIS = 30_000;
+
+    private static final List<String> statusLinesSeen = new ArrayList<>();
+
+    private Road() {}
+
+    /** The status line; every line read here is later checked for secrets. */
+    static String status() {
+        String line = SocialSdkBackend.nativeSocialStatus();
+        statusLinesSeen.add(line);
+        return line;
+    }
+
+    /** The status line is this text; a mismatch is told without a line that would show a secret. */
+    static void assertStatus(String expected) {
+        String line = status();
+        if (expected.equals(line)) {
+            return;
+        }
+        List<String> secrets = SimulatedDiscord.issuedSecrets();
+        if (showsAnyOf(secrets, expected) || showsAnyOf(secrets, line)) {
+            fail("the status line differs and shows a token, code or verifier");
+        }
+        assertEquals(expected, line);
+    }
+
+    static void pump() {
+        SocialSdkBackend.nativeRunCallbacks();
+    }
+
+    static void pump(int times) {
+        for (int i = 0; i < times; ++i) {
+            pump();
+        }
+    }
+
+    /** A client for APP_ID without a saved sign-in. */
+    static void init() {
+        assertTrue(SocialSdkBackend.nativeInit(APP_ID, LAUNCH_COMMAND, null));
+        assertStatus(AUTHORIZATION_REQUIRED);
+    }
+
+    /** A client for APP_ID that restores this saved sign-in. */
+    static void init(String savedToken) {
+        assertTrue(SocialSdkBackend.nativeInit(APP_ID, LAUNCH_COMMAND, savedToken));
+        assertStatus(RESTORING);
+    }
+
+    /** The player authorizes on the client there is, and it connects. */
+    static void authorizeAndConnect() {
+        assertTrue(SocialSdkBackend.nativeAuthorize());
+        pump(AUTHORIZE_PUMPS);
+        assertStatus(CONNECTED_TEXT);
+    }
+
+    static void signInInteractively() {
+        init();
+        authorizeAndConnect();
+    }
+
+    /** Starts with a token saved by an earlier run and connects; the new token stays pending. */
+    static void restoreSaved() {
+        init(SimulatedDiscord.mintRefreshToken());
+        pump(RESTORE_PUMPS);
+        assertStatus(CONNECTED_TEXT);
+    }
+
+    /** Runs work on another Java thread, for tests that park one thread inside the SDK. */
+    static <T> CompletableFuture<T> onAnotherThread(Supplier<T> work) {
+        return CompletableFuture.supplyAsync(work);
+    }
+
+    static <T> T awaitResult(CompletableFuture<T> work) throws Exception {
+        return work.get(TIMEOUT_MILLIS, TimeUnit.MILLISECONDS);
+    }
+
+    /**
+     * No client, empty mailboxes, a fresh simulator; and no status line read
+     * during the test showed a token, code or verifier.
+     */
+    static void leaveNoState() {
+        SocialSdkBackend.nativeShutdown();
+        SocialSdkBackend.nativeTakeRefreshToken();
+        List<String> secrets = SimulatedDiscord.issuedSecrets();
+        List<String> linesSeen = List.copyOf(statusLinesSeen);
+        statusLinesSeen.clear();
+        SimulatedDiscord.reset();
+        for (String line : linesSeen) {
+            assertFalse(showsAnyOf(secrets, line), "a status line showed a token, code or verifier");
+        }
+    }
+
+    private static boolean showsAnyOf(List<String> secrets, String line) {
+        return secrets.stream().anyMatch(secret -> !secret.isEmpty() && line.contains(secret));
+    }
+}

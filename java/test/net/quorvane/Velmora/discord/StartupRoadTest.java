@@ -1,0 +1,370 @@
+package net.quorvane.Velmora.discord;
+
+import static net.quorvane.Velmora.discord.Road.APP_ID;
+import static net.quorvane.Velmora.discord.Road.LAUNCH_COMMAND;
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertNotNull;
+import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.junit.jupiter.params.provider.Arguments.arguments;
+
+import java.util.List;
+import java.util.Map;
+import java.util.concurrent.CompletableFuture;
+import java.util.stream.Stream;
+import net.quorvane.Velmora.discord.sim.SimulatedDiscord;
+import net.quorvane.Velmora.discord.sim.SimulatedDiscord.Outcome;
+import org.junit.jupiter.api.AfterEach;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.Arguments;
+import org.junit.jupiter.params.provider.MethodSource;
+import org.junit.jupiter.params.provider.NullAndEmptySource;
+import org.junit.jupiter.params.provider.ValueSource;
+
+/** Starting the client: restoring a saved sign-in, its token outcomes, and what a start replaces. */
+class StartupRoadTest {
+    private static final String FRIEND_ID = "310000000000000001";  // a friend in the simulator's default list
+    private static final String RESTORED_TOKEN = "refresh-token-of-the-restored-session";
+    private static final String SECOND_TOKEN = "refresh-token-of-the-second-sign-in";
+
+    @AfterEach
+    void leaveNoState() {
+        Road.leaveNoState();
+    }
+
+    @Test
+    void aSavedSessionIsRestoredStepByStep() {
+        String saved = SimulatedDiscord.mintRefreshToken();
+        assertTrue(SocialSdkBackend.nativeInit(APP_ID, LAUNCH_COMMAND, saved));
+        Road.assertStatus(Road.RESTORING);
+        List<Map<String, String>> refreshes = SimulatedDiscord.journal("RefreshToken");
+        assertEquals(1, refreshes.size());
+        assertEquals(String.valueOf(APP_ID), refreshes.get(0).get("applicationId"));
+        assertTrue(saved.equals(refreshes.get(0).get("refreshToken")), "the saved token reached Discord changed");
+        assertFalse(SocialSdkBackend.nativeAuthorize());
+        assertTrue(SimulatedDiscord.journal("Authorize").isEmpty());
+
+        Road.pump();  // the refresh answers; the new access token goes to the client
+        assertEquals(1, SimulatedDiscord.journal("UpdateToken").size());
+        Road.assertStatus(Road.RESTORING);
+        assertNull(SocialSdkBackend.nativeTakeRefreshToken());
+        assertFalse(SocialSdkBackend.nativeAuthorize());
+        assertEquals(List.of(true), SimulatedDiscord.refreshTextsWiped());
+
+        Road.pump();  // the update answers
+        Road.assertStatus(Road.CONNECTING);
+        assertEquals(1, SimulatedDiscord.journal("Connect").size());
+
+        Road.pump(Road.CONNECT_WALK - 1);
+        Road.assertStatus(Road.CONNECTING);
+        assertEquals(Road.CLIENT_CONNECTED, SimulatedDiscord.status());
+        Road.pump();
+        Road.assertStatus(Road.CONNECTED_TEXT);
+
+        String renewed = SocialSdkBackend.nativeTakeRefreshToken();
+        assertNotNull(renewed);
+        assertTrue(SimulatedDiscord.issuedSecrets().contains(renewed), "the token handed out was not issued");
+        assertFalse(renewed.equals(saved), "the saved token came back instead of a new one");
+        assertNull(SocialSdkBackend.nativeTakeRefreshToken());
+    }
+
+    @Test
+    void theHandedOutTokenRestoresTheNextStartAndTheSavedOneIsSpent() {
+        String saved = SimulatedDiscord.mintRefreshToken();
+        Road.init(saved);
+        Road.pump(Road.RESTORE_PUMPS);
+        String renewed = SocialSdkBackend.nativeTakeRefreshToken();
+        assertNotNull(renewed);
+
+        Road.init(renewed);
+        Road.pump(Road.RESTORE_PUMPS);
+        Road.assertStatus(Road.CONNECTED_TEXT);
+
+        Road.init(saved);
+        Road.pump();
+        Road.assertStatus(Road.SESSION_EXPIRED);
+    }
+
+    static Stream<Arguments> failedRestores() {
+        return Stream.of(
+                arguments("refresh refused", "RefreshToken", Outcome.failure(Road.AUTHORIZATION_FAILED), 1,
+                        Road.SESSION_EXPIRED, 0),
+                arguments("refresh lost on the network", "RefreshToken", Outcome.failure(Road.NETWORK_ERROR), 1,
+                        Road.SESSION_EXPIRED, 0),
+                arguments("refresh without an access token", "RefreshToken", Outcome.healthy().emptyAccessToken(),
+                        1, Road.SESSION_EXPIRED, 0),
+                arguments("token update refused", "UpdateToken", Outcome.failure(Road.AUTHORIZATION_FAILED), 2,
+                        Road.UPDATE_FAILED, 1));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("failedRestores")
+    void aFailedRestoreEndsTheSignInWithoutConnecting(String name, String op, Outcome outcome, int pumpsToFail,
+            String failureText, int tokenUpdates) {
+        SimulatedDiscord.scriptOutcome(op, outcome);
+        Road.init(SimulatedDiscord.mintRefreshToken());
+        Road.pump(pumpsToFail);
+        Road.assertStatus(failureText);
+        assertEquals(tokenUpdates, SimulatedDiscord.journal("UpdateToken").size());
+        assertEquals(List.of(true), SimulatedDiscord.refreshTextsWiped());
+
+        Road.pump(Road.CONNECT_WALK);
+        Road.assertStatus(failureText);
+        assertTrue(SimulatedDiscord.journal("Connect").isEmpty());
+        assertNull(SocialSdkBackend.nativeTakeRefreshToken());
+
+        assertTrue(SocialSdkBackend.nativeAuthorize(), "the failed sign-in still counts as in flight");
+        Road.assertStatus(Road.OPENING);
+    }
+
+    static Stream<Arguments> secondSignIns() {
+        return Stream.of(
+                arguments("a newer token replaces the one not taken", "GetToken",
+                        Outcome.healthy().overrideText(Bytes.utf8(SECOND_TOKEN)), Road.CONNECTED_TEXT, SECOND_TOKEN),
+                arguments("an update without a refresh token keeps the one not taken", "GetToken",
+                        Outcome.healthy().emptyRefreshToken(), Road.CONNECTED_TEXT, RESTORED_TOKEN),
+                arguments("a refused update keeps the one not taken", "UpdateToken",
+                        Outcome.failure(Road.AUTHORIZATION_FAILED), Road.UPDATE_FAILED, RESTORED_TOKEN));
+    }
+
+    /** The game has not taken the restored session's token when the player signs in again. */
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("secondSignIns")
+    void thePendingTokenSlotHoldsTheNewestAcceptedToken(String name, String op, Outcome secondSignIn,
+            String finalStatus, String expectedToken) {
+        SimulatedDiscord.scriptOutcome("RefreshToken", Outcome.healthy().overrideText(Bytes.utf8(RESTORED_TOKEN)));
+        Road.init(SimulatedDiscord.mintRefreshToken());
+        Road.pump(Road.RESTORE_PUMPS);
+        SimulatedDiscord.queueStatus(Road.CLIENT_RECONNECTING);
+        Road.pump();
+        Road.assertStatus(Road.RECONNECTING_TEXT);
+
+        SimulatedDiscord.scriptOutcome(op, secondSignIn);
+        assertTrue(SocialSdkBackend.nativeAuthorize());
+        Road.pump(Road.AUTHORIZE_PUMPS);
+        Road.assertStatus(finalStatus);
+        assertTrue(expectedToken.equals(SocialSdkBackend.nativeTakeRefreshToken()),
+                "the pending refresh token is not the expected one");
+        assertNull(SocialSdkBackend.nativeTakeRefreshToken());
+    }
+
+    static Stream<Arguments> lateAnswers() {
+        Runnable shutdown = SocialSdkBackend::nativeShutdown;
+        Runnable newStart = Road::init;
+        return Stream.of(
+                arguments("the refresh answers after a shutdown", "RefreshToken", 0, shutdown, Road.NOT_SIGNED_IN,
+                        false),
+                arguments("the refresh answers after a new start", "RefreshToken", 0, newStart,
+                        Road.AUTHORIZATION_REQUIRED, false),
+                arguments("the token update answers after a shutdown", "UpdateToken", 1, shutdown,
+                        Road.NOT_SIGNED_IN, true),
+                arguments("the token update answers after a new start", "UpdateToken", 1, newStart,
+                        Road.AUTHORIZATION_REQUIRED, true));
+    }
+
+    /** An answer for a client that is gone connects nothing; an accepted token is still handed over. */
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("lateAnswers")
+    void anAnswerForAClientThatIsGoneConnectsNothing(String name, String heldOp, int pumpsFirst, Runnable clientGoes,
+            String finalStatus, boolean tokenHandedOver) {
+        SimulatedDiscord.holdCompletions(heldOp);
+        Road.init(SimulatedDiscord.mintRefreshToken());
+        Road.pump(pumpsFirst);
+        clientGoes.run();
+        int tokenUpdates = SimulatedDiscord.journal("UpdateToken").size();
+        SimulatedDiscord.releaseHeld(heldOp);
+        Road.pump(Road.RESTORE_PUMPS);
+
+        Road.assertStatus(finalStatus);
+        assertEquals(tokenUpdates, SimulatedDiscord.journal("UpdateToken").size());
+        assertTrue(SimulatedDiscord.journal("Connect").isEmpty());
+        assertEquals(List.of(true), SimulatedDiscord.refreshTextsWiped());
+        String token = SocialSdkBackend.nativeTakeRefreshToken();
+        assertEquals(tokenHandedOver, token != null);
+        if (tokenHandedOver) {
+            assertTrue(SimulatedDiscord.issuedSecrets().contains(token), "the token handed out was not issued");
+        }
+    }
+
+    static Stream<Arguments> refreshTokenBytes() {
+        return Stream.of(
+                arguments("a four-byte character", Bytes.concat(Bytes.utf8("refresh-token-"),
+                        Bytes.of(0xF0, 0x9F, 0x98, 0x80)), "refresh-token-\uD83D\uDE00"),
+                arguments("surrogate halves in three bytes each", Bytes.concat(Bytes.utf8("refresh-token-"),
+                        Bytes.of(0xED, 0xA0, 0xBD, 0xED, 0xB8, 0x80)), "refresh-token-\uD83D\uDE00"),
+                arguments("an ill-formed byte", Bytes.concat(Bytes.utf8("refresh-token-"), Bytes.of(0xFF)),
+                        "[invalid Unicode]"),
+                arguments("bytes after a zero byte", Bytes.concat(Bytes.utf8("refresh-token"), Bytes.of(0x00),
+                        Bytes.utf8("-tail")), "refresh-token"));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("refreshTokenBytes")
+    void aRefreshTokenIsHandedOverAsTheCharactersItsBytesSpell(String name, byte[] issued, String expected) {
+        SimulatedDiscord.scriptOutcome("RefreshToken", Outcome.healthy().overrideText(issued));
+        Road.init(SimulatedDiscord.mintRefreshToken());
+        Road.pump(2);
+        assertTrue(expected.equals(SocialSdkBackend.nativeTakeRefreshToken()),
+                "the refresh token handed out is not the characters Discord's bytes spell");
+    }
+
+    @Test
+    void aNewStartEmptiesATokenLeftPendingAtShutdown() {
+        Road.init(SimulatedDiscord.mintRefreshToken());
+        Road.pump(2);  // the token update is through; its refresh token waits
+        SocialSdkBackend.nativeShutdown();
+        Road.init();
+        assertNull(SocialSdkBackend.nativeTakeRefreshToken());
+    }
+
+    static Stream<Arguments> savedTokens() {
+        return Stream.of(
+                arguments("15 bytes", "t".repeat(15), false),
+                arguments("16 bytes", "t".repeat(16), true),
+                arguments("4096 bytes", "t".repeat(4096), true),
+                arguments("4097 bytes", "t".repeat(4097), false),
+                arguments("8 two-byte characters: 16 bytes", "é".repeat(8), true),
+                arguments("2049 characters: 4097 bytes", "é".repeat(2048) + "t", false),
+                arguments("empty", "", false),
+                arguments("null", null, false));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("savedTokens")
+    void aSavedTokenIsRefreshedOnlyWhenItsLengthIsUsable(String name, String saved, boolean usable) {
+        assertTrue(SocialSdkBackend.nativeInit(APP_ID, LAUNCH_COMMAND, saved));
+        List<Map<String, String>> refreshes = SimulatedDiscord.journal("RefreshToken");
+        if (usable) {
+            Road.assertStatus(Road.RESTORING);
+            assertEquals(1, refreshes.size());
+            assertTrue(saved.equals(refreshes.get(0).get("refreshToken")), "the saved token reached Discord changed");
+            assertFalse(SocialSdkBackend.nativeAuthorize());
+        } else {
+            Road.assertStatus(Road.AUTHORIZATION_REQUIRED);
+            assertTrue(refreshes.isEmpty());
+            assertTrue(SocialSdkBackend.nativeAuthorize());
+        }
+    }
+
+    @ParameterizedTest
+    @ValueSource(longs = {0, -1, Long.MIN_VALUE})
+    void aStartWithAnUnusableApplicationIdChangesNothing(long applicationId) {
+        Road.init();
+        SimulatedDiscord.queueStatus(Road.CLIENT_RECONNECTING);
+        SimulatedDiscord.queueJoinSecret("join-secret-of-the-running-client");
+        Road.pump();
+        SimulatedDiscord.clearJournal();
+
+        assertFalse(SocialSdkBackend.nativeInit(applicationId, LAUNCH_COMMAND, SimulatedDiscord.mintRefreshToken()));
+        Road.assertStatus(Road.RECONNECTING_TEXT);
+        assertEquals(1, SimulatedDiscord.liveClients());
+        for (String op : List.of("ClientCreate", "ClearRichPresence", "RefreshToken", "SetApplicationId")) {
+            assertTrue(SimulatedDiscord.journal(op).isEmpty(), op);
+        }
+        assertEquals("join-secret-of-the-running-client", SocialSdkBackend.nativePollJoinSecret());
+
+        // The running client still authorizes for the application id it was started with.
+        assertTrue(SocialSdkBackend.nativeAuthorize());
+        assertEquals(String.valueOf(APP_ID), SimulatedDiscord.journal("Authorize").get(0).get("clientId"));
+    }
+
+    @ParameterizedTest
+    @NullAndEmptySource
+    void withoutALaunchCommandNothingIsRegistered(String launchCommand) {
+        assertTrue(SocialSdkBackend.nativeInit(APP_ID, launchCommand, null));
+        assertTrue(SimulatedDiscord.journal("RegisterLaunchCommand").isEmpty());
+        assertNull(SimulatedDiscord.registeredLaunchCommand());
+        assertEquals(APP_ID, SimulatedDiscord.applicationId());
+    }
+
+    static Stream<Arguments> launchCommands() {
+        return Stream.of(
+                arguments("ASCII", "velmora://launch --galaxy 7", Bytes.utf8("velmora://launch --galaxy 7")),
+                arguments("a two-byte character", "/opt/Velmora/spiel-é", Bytes.utf8("/opt/Velmora/spiel-é")),
+                // The JVM's modified UTF-8: each surrogate half in three bytes.
+                arguments("a character outside the BMP", "velmora-\uD83D\uDE00",
+                        Bytes.concat(Bytes.utf8("velmora-"), Bytes.of(0xED, 0xA0, 0xBD, 0xED, 0xB8, 0x80))),
+                arguments("U+0000", "a\u0000b", Bytes.concat(Bytes.utf8("a"), Bytes.of(0xC0, 0x80), Bytes.utf8("b"))));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("launchCommands")
+    void aLaunchCommandIsRegisteredAsTheJvmsBytes(String name, String launchCommand, byte[] expected) {
+        assertTrue(SocialSdkBackend.nativeInit(APP_ID, launchCommand, null));
+        List<Map<String, byte[]>> registered = SimulatedDiscord.journalBytes("RegisterLaunchCommand");
+        assertEquals(1, registered.size());
+        assertArrayEquals(expected, registered.get(0).get("command"));
+        assertArrayEquals(Bytes.utf8(String.valueOf(APP_ID)), registered.get(0).get("applicationId"));
+    }
+
+    @Test
+    void theLaunchCommandIsRegisteredBeforeTheApplicationIdIsSet() throws Exception {
+        String launchCommand = "velmora://launch --from-discord";
+        SimulatedDiscord.blockNextCall("SetApplicationId");
+        CompletableFuture<Boolean> start =
+                Road.onAnotherThread(() -> SocialSdkBackend.nativeInit(APP_ID, launchCommand, null));
+        try {
+            assertTrue(SimulatedDiscord.waitUntilBlocked("SetApplicationId", Road.TIMEOUT_MILLIS));
+            assertEquals(launchCommand, SimulatedDiscord.registeredLaunchCommand());
+            assertEquals(0, SimulatedDiscord.applicationId());
+        } finally {
+            SimulatedDiscord.unblock("SetApplicationId");
+        }
+        assertTrue(Road.awaitResult(start));
+        assertEquals(APP_ID, SimulatedDiscord.applicationId());
+    }
+
+    @Test
+    void aSecondStartClearsAndDropsTheFirstClientBeforeMakingTheNewOne() throws Exception {
+        Road.signInInteractively();
+        SocialSdkBackend.nativeUpdatePresence("Exploring", "Sector 7", 0, "", "", "", "", "", 0, 0, false, "");
+        assertNotNull(SimulatedDiscord.lastActivity());
+        SimulatedDiscord.queueJoinSecret("join-secret-for-the-first-client");
+        assertTrue(SocialSdkBackend.nativeSendActivityInvite(FRIEND_ID));
+        Road.pump();
+
+        SimulatedDiscord.blockNextCall("ClientCreate");
+        CompletableFuture<Boolean> secondStart =
+                Road.onAnotherThread(() -> SocialSdkBackend.nativeInit(APP_ID, LAUNCH_COMMAND, null));
+        try {
+            assertTrue(SimulatedDiscord.waitUntilBlocked("ClientCreate", Road.TIMEOUT_MILLIS));
+            assertNull(SimulatedDiscord.lastActivity());
+            assertEquals(1, SimulatedDiscord.liveClients(), "the first client outlived the start of the second");
+        } finally {
+            SimulatedDiscord.unblock("ClientCreate");
+        }
+        assertTrue(Road.awaitResult(secondStart));
+        assertEquals(1, SimulatedDiscord.liveClients());
+        Road.assertStatus(Road.AUTHORIZATION_REQUIRED);
+        assertNull(SocialSdkBackend.nativePollJoinSecret());
+        assertNull(SocialSdkBackend.nativePollInviteResult());
+        assertNull(SocialSdkBackend.nativeTakeRefreshToken());
+    }
+
+    static Stream<Arguments> signInsInFlight() {
+        return Stream.of(
+                arguments("a saved session being restored",
+                        (Runnable) () -> Road.init(SimulatedDiscord.mintRefreshToken())),
+                arguments("an authorization waiting for the player", (Runnable) () -> {
+                    Road.init();
+                    assertTrue(SocialSdkBackend.nativeAuthorize());
+                }));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("signInsInFlight")
+    void aStartWithoutATokenLetsThePlayerAuthorize(String name, Runnable firstClientSigningIn) {
+        firstClientSigningIn.run();
+        Road.init();
+        assertTrue(SocialSdkBackend.nativeAuthorize());
+        Road.assertStatus(Road.OPENING);
+
+        Road.pump();  // the first client's answer finds it gone; only the new attempt goes on
+        Road.assertStatus(Road.EXCHANGING);
+        assertEquals(1, SimulatedDiscord.journal("GetToken").size());
+        assertTrue(SimulatedDiscord.journal("UpdateToken").isEmpty());
+    }
+}
