@@ -7,8 +7,6 @@ import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.params.provider.Arguments.arguments;
 
-import java.lang.reflect.Method;
-import java.nio.charset.StandardCharsets;
 import java.util.LinkedHashMap;
 import java.util.Map;
 import java.util.stream.Stream;
@@ -144,7 +142,7 @@ class PresenceTest {
     }
 
     @Test
-    void aCharacterOutsideTheBmpReachesTheSdkAsTheJvmsModifiedUtf8() throws Exception {
+    void aCharacterOutsideTheBmpReachesTheSdkAsTheJvmsModifiedUtf8() {
         Road.init();
         Presence.allEmpty().details("\uD83D\uDE00").submit();
         // Each surrogate half in three bytes, passed on unchanged: not the four-byte UTF-8 form.
@@ -188,21 +186,10 @@ class PresenceTest {
         assertTrue(SimulatedDiscord.journal("ClearRichPresence").isEmpty());
     }
 
-    /**
-     * One field of the submitted activity as bytes. The control class hands
-     * its texts out decoded as UTF-8, which would blur ill-formed bytes, so
-     * this reads its raw field list.
-     */
-    private static byte[] submittedBytes(String field) throws ReflectiveOperationException {
-        Method rawFields = SimulatedDiscord.class.getDeclaredMethod("lastActivity0");
-        rawFields.setAccessible(true);
-        byte[][] namesAndValues = (byte[][]) rawFields.invoke(null);
-        assertNotNull(namesAndValues, "no activity was submitted");
-        for (int i = 0; i + 1 < namesAndValues.length; i += 2) {
-            if (new String(namesAndValues[i], StandardCharsets.UTF_8).equals(field)) {
-                return namesAndValues[i + 1];
-            }
-        }
-        return null;
+    /** One field of the submitted activity as bytes, without decoding them. */
+    private static byte[] submittedBytes(String field) {
+        Map<String, byte[]> fields = SimulatedDiscord.lastActivityBytes();
+        assertNotNull(fields, "no activity was submitted");
+        return fields.get(field);
     }
 }

@@ -279,6 +279,12 @@ public final class SimulatedDiscord {
         return fields == null ? null : fieldMap(fields, SimulatedDiscord::utf8);
     }
 
+    /** As {@link #lastActivity}, with the texts' bytes unchanged. */
+    public static Map<String, byte[]> lastActivityBytes() {
+        byte[][] fields = lastActivity0();
+        return fields == null ? null : fieldMap(fields, bytes -> bytes);
+    }
+
     public static native int liveClients();
 
     /** Callbacks the next pump would deliver; held or in-flight ones are not counted. */
