@@ -47,13 +47,15 @@ void setUpClient(uint64_t applicationId, std::string const& launchCommand, std::
         g_client->ClearRichPresence();
         g_client.reset();
     }
+    uint64_t joinGeneration = 0;
     {
         Lock joinLock(g_joinMutex);
-        g_joinQueue.clear();
+        joinGeneration = restartJoinQueue();
     }
     auto const client = std::make_shared<Client>();
     client->AddLogCallback(shielded(forwardSdkLog), discordpp::LoggingSeverity::Warning);
-    client->SetActivityJoinCallback(shielded(queueJoinSecret));
+    client->SetActivityJoinCallback(shielded(
+        [joinGeneration](std::string joinSecret) { queueJoinSecret(joinGeneration, std::move(joinSecret)); }));
     bool const restoring = !savedToken.empty();
     {
         Lock socialLock(g_socialMutex);
@@ -116,7 +118,7 @@ JNIEXPORT void JNICALL VELMORA_NATIVE(nativeShutdown)(JNIEnv*, jobject) {
             });
         }
         Lock joinLock(g_joinMutex);
-        g_joinQueue.clear();
+        restartJoinQueue();
         Lock socialLock(g_socialMutex);
         g_inviteResult.clear();
         g_appId = 0;

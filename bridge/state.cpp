@@ -9,6 +9,7 @@ std::shared_ptr<discordpp::Client> g_client;
 
 std::mutex g_joinMutex;
 std::deque<std::string> g_joinQueue;
+uint64_t g_joinGeneration = 0;
 
 std::mutex g_socialMutex;
 std::string g_socialStatus = status_text::kNotSignedIn;

@@ -18,6 +18,9 @@ extern std::shared_ptr<discordpp::Client> g_client;  // g_clientMutex
 
 extern std::mutex g_joinMutex;
 extern std::deque<std::string> g_joinQueue;  // g_joinMutex
+// Which client the queue collects for: each start and shutdown begins a new
+// generation, so a secret an earlier client delivers late is dropped.
+extern uint64_t g_joinGeneration;  // g_joinMutex
 
 extern std::mutex g_socialMutex;
 extern std::string g_socialStatus;    // g_socialMutex

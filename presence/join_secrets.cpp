@@ -8,12 +8,19 @@
 
 namespace velmora_discord {
 
-void queueJoinSecret(std::string joinSecret) {
+uint64_t restartJoinQueue() {
+    g_joinQueue.clear();
+    return ++g_joinGeneration;
+}
+
+void queueJoinSecret(uint64_t clientGeneration, std::string joinSecret) {
     if (joinSecret.empty()) {
         return;
     }
     Lock joinLock(g_joinMutex);
-    g_joinQueue.push_back(std::move(joinSecret));
+    if (clientGeneration == g_joinGeneration) {
+        g_joinQueue.push_back(std::move(joinSecret));
+    }
 }
 
 }  // namespace velmora_discord
