@@ -21,6 +21,7 @@ void onTokenUpdated(std::weak_ptr<discordpp::Client> const& client, std::string&
         g_authorizing = false;
         if (accepted && !refreshToken.empty()) {
             g_refreshPending = std::move(refreshToken);
+            g_refreshTokenWaiting.store(true, std::memory_order_release);
         }
     }
     if (!accepted) {
@@ -88,15 +89,20 @@ using namespace velmora_discord;
 
 JNIEXPORT jstring JNICALL VELMORA_NATIVE(nativeTakeRefreshToken)(JNIEnv* env, jobject) {
     return guardNative<jstring>(nullptr, [env]() -> jstring {
+        if (!g_refreshTokenWaiting.load(std::memory_order_acquire)) {
+            return nullptr;
+        }
         std::string token;
-        WipeOnExit const wipeToken(token);
         {
             Lock socialLock(g_socialMutex);
+            g_refreshTokenWaiting.store(false, std::memory_order_relaxed);  // taken now, or cleared since
             if (g_refreshPending.empty()) {
                 return nullptr;
             }
             token.swap(g_refreshPending);
         }
+        // Armed only once there is a token, so the empty poll of every frame stays cheap.
+        WipeOnExit const wipeToken(token);
         return sdkBytesToJava(env, token);
     });
 }

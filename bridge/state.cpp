@@ -18,6 +18,10 @@ bool g_authorizing = false;
 std::string g_inviteResult;
 std::string g_refreshPending;
 
+std::atomic<bool> g_joinSecretWaiting{false};
+std::atomic<bool> g_inviteResultWaiting{false};
+std::atomic<bool> g_refreshTokenWaiting{false};
+
 std::shared_ptr<discordpp::Client> copyClient() {
     Lock clientLock(g_clientMutex);
     return g_client;

@@ -3,6 +3,7 @@
 // once the order is g_clientMutex, then g_joinMutex, then g_socialMutex.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -28,6 +29,14 @@ extern uint64_t g_appId;              // g_socialMutex
 extern bool g_authorizing;            // g_socialMutex
 extern std::string g_inviteResult;    // g_socialMutex
 extern std::string g_refreshPending;  // g_socialMutex
+
+// Whether a mailbox above may hold something: set under its lock when it
+// gets something, cleared under its lock by the poll that empties it. The
+// polls, called every frame, read it without the lock and leave at once
+// while it is clear; a poll that races a delivery finds it a frame later.
+extern std::atomic<bool> g_joinSecretWaiting;   // g_joinQueue
+extern std::atomic<bool> g_inviteResultWaiting;  // g_inviteResult
+extern std::atomic<bool> g_refreshTokenWaiting;  // g_refreshPending
 
 using Lock = std::lock_guard<std::mutex>;
 

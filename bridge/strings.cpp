@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -67,99 +68,135 @@ size_t utf8SequenceLength(unsigned char const* bytes, size_t remaining) {
     return 0;
 }
 
-enum class Utf8Shape {
-    IllFormed,
-    ModifiedUtf8,  // well-formed, no zero byte, no 4-byte sequence: NewStringUTF reads it as is
-    NeedsDecoding,
-};
+constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+constexpr uint64_t kLowSevenBits = 0x7F7F7F7F7F7F7F7FULL;
 
-// Eight ASCII bytes without a zero among them.
-bool isPlainAsciiWord(uint64_t word) {
-    constexpr uint64_t highBits = 0x8080808080808080ULL;
-    constexpr uint64_t lowBits = 0x0101010101010101ULL;
-    bool const hasZeroByte = ((word - lowBits) & ~word & highBits) != 0;
-    return (word & highBits) == 0 && !hasZeroByte;
+uint64_t loadWord(unsigned char const* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
 }
 
-Utf8Shape classifyUtf8(std::string_view text) {
-    auto const* bytes = reinterpret_cast<unsigned char const*>(text.data());
-    size_t const size = text.size();
-    Utf8Shape shape = Utf8Shape::ModifiedUtf8;
+// The top bit of every byte of the word that is 01..7F. Adding 7F sets a
+// byte's top bit exactly when the byte is at least 01; a carry into the next
+// byte only comes out of a byte of 81 or more, which fails by itself.
+uint64_t plainAsciiBits(uint64_t word) { return (word + kLowSevenBits) & ~word & kHighBits; }
+
+// Sixteen bytes as one value, in a vector register where the target has them.
+using Bytes16 = signed char __attribute__((vector_size(16)));
+
+// Whether all 64 bytes are 01..7F, that is positive as signed bytes.
+bool isPlainAsciiBlock(unsigned char const* bytes) {
+    Bytes16 lanes[4];
+    std::memcpy(lanes, bytes, sizeof lanes);
+    Bytes16 const zero = {};
+    Bytes16 const positive = (lanes[0] > zero) & (lanes[1] > zero) & (lanes[2] > zero) & (lanes[3] > zero);
+    uint64_t halves[2];
+    std::memcpy(halves, &positive, sizeof halves);
+    return (halves[0] & halves[1]) == ~uint64_t{0};
+}
+
+// How many bytes at the start are ASCII without a zero byte, which
+// NewStringUTF takes as they are.
+size_t plainAsciiPrefix(unsigned char const* bytes, size_t size) {
+    constexpr size_t kBlock = 64;
     size_t at = 0;
-    while (at < size) {
-        if (size - at >= sizeof(uint64_t)) {
-            uint64_t word;
-            std::memcpy(&word, bytes + at, sizeof word);
-            if (isPlainAsciiWord(word)) {
-                at += sizeof word;
-                continue;
-            }
-        }
-        size_t const length = utf8SequenceLength(bytes + at, size - at);
-        if (length == 0) {
-            return Utf8Shape::IllFormed;
-        }
-        if (length == 4 || bytes[at] == 0) {
-            shape = Utf8Shape::NeedsDecoding;
-        }
-        at += length;
+    // Long ASCII text costs one branch per 64 bytes.
+    while (size - at >= kBlock && isPlainAsciiBlock(bytes + at)) {
+        at += kBlock;
     }
-    return shape;
+    while (size - at >= sizeof(uint64_t) && plainAsciiBits(loadWord(bytes + at)) == kHighBits) {
+        at += sizeof(uint64_t);
+    }
+    while (at < size && bytes[at] != 0 && bytes[at] < 0x80U) {
+        ++at;
+    }
+    return at;
 }
 
 unsigned continuationBits(unsigned char byte) { return byte & 0x3FU; }
 
-// Decodes text that classifyUtf8 found well-formed into UTF-16 units.
-size_t decodeUtf8(std::string_view text, jchar* units) {
-    auto const* bytes = reinterpret_cast<unsigned char const*>(text.data());
-    size_t const size = text.size();
-    size_t count = 0;
-    size_t at = 0;
+// Decodes bytes[at..size) into units[at..), checking each sequence as it
+// goes; the units before at are already there, one per byte. Answers the
+// count of units, or 0 at the first ill-formed sequence (at < size, so a
+// well-formed rest always yields at least one unit).
+size_t decodeUtf8(unsigned char const* bytes, size_t size, size_t at, jchar* units) {
+    size_t count = at;
     while (at < size) {
         unsigned char const lead = bytes[at];
+        // Byte by byte: between non-ASCII characters ASCII runs are short,
+        // and a test for a longer run costs more than it saves.
         if (lead < 0x80U) {
             units[count++] = lead;
             at += 1;
-        } else if (lead < 0xE0U) {
-            units[count++] = static_cast<jchar>(((lead & 0x1FU) << 6) | continuationBits(bytes[at + 1]));
-            at += 2;
-        } else if (lead < 0xF0U) {
-            units[count++] = static_cast<jchar>(((lead & 0x0FU) << 12) | (continuationBits(bytes[at + 1]) << 6) |
-                                                continuationBits(bytes[at + 2]));
-            at += 3;
-        } else {
-            uint32_t const codePoint = ((lead & 0x07U) << 18) | (continuationBits(bytes[at + 1]) << 12) |
-                                       (continuationBits(bytes[at + 2]) << 6) | continuationBits(bytes[at + 3]);
-            uint32_t const offset = codePoint - 0x10000U;
-            units[count++] = static_cast<jchar>(0xD800U + (offset >> 10));
-            units[count++] = static_cast<jchar>(0xDC00U + (offset & 0x3FFU));
-            at += 4;
+            continue;
+        }
+        switch (utf8SequenceLength(bytes + at, size - at)) {
+            case 2:
+                units[count++] = static_cast<jchar>(((lead & 0x1FU) << 6) | continuationBits(bytes[at + 1]));
+                at += 2;
+                break;
+            case 3:
+                units[count++] = static_cast<jchar>(((lead & 0x0FU) << 12) | (continuationBits(bytes[at + 1]) << 6) |
+                                                    continuationBits(bytes[at + 2]));
+                at += 3;
+                break;
+            case 4: {
+                uint32_t const codePoint = ((lead & 0x07U) << 18) | (continuationBits(bytes[at + 1]) << 12) |
+                                           (continuationBits(bytes[at + 2]) << 6) | continuationBits(bytes[at + 3]);
+                uint32_t const offset = codePoint - 0x10000U;
+                units[count++] = static_cast<jchar>(0xD800U + (offset >> 10));
+                units[count++] = static_cast<jchar>(0xDC00U + (offset & 0x3FFU));
+                at += 4;
+                break;
+            }
+            default:
+                return 0;
         }
     }
     return count;
 }
 
-// text must be followed by a zero byte in memory (std::string guarantees it),
-// so the modified UTF-8 path can hand it to NewStringUTF without a copy.
-jstring terminatedUtf8ToJava(JNIEnv* env, std::string_view text) {
-    if (text.empty()) {
-        return env->NewStringUTF("");
-    }
-    switch (classifyUtf8(text)) {
-        case Utf8Shape::IllFormed:
-            return env->NewStringUTF(kInvalidUnicode);
-        case Utf8Shape::ModifiedUtf8:
-            return env->NewStringUTF(text.data());
-        case Utf8Shape::NeedsDecoding:
-            break;
-    }
+// Up to this many bytes decode on the stack: for a short text a heap
+// allocation costs about as much as the rest of the conversion.
+constexpr size_t kStackUnits = 256;
+
+// text[0..asciiPrefix) is ASCII; the rest holds something else.
+jstring decodedToJava(JNIEnv* env, std::string_view text, size_t asciiPrefix) {
     if (text.size() > static_cast<size_t>(std::numeric_limits<jsize>::max())) {
         throw std::length_error("text too long for a Java string");
     }
     // No well-formed sequence yields more units than bytes, so this never grows.
-    auto const units = std::make_unique_for_overwrite<jchar[]>(text.size());
-    size_t const count = decodeUtf8(text, units.get());
-    return env->NewString(units.get(), static_cast<jsize>(count));
+    jchar stackUnits[kStackUnits];
+    std::unique_ptr<jchar[]> heapUnits;
+    jchar* units = stackUnits;
+    if (text.size() > kStackUnits) {
+        heapUnits = std::make_unique_for_overwrite<jchar[]>(text.size());
+        units = heapUnits.get();
+    }
+    auto const* bytes = reinterpret_cast<unsigned char const*>(text.data());
+    std::copy(bytes, bytes + asciiPrefix, units);
+    size_t const count = decodeUtf8(bytes, text.size(), asciiPrefix, units);
+    if (count == 0) {
+        return env->NewStringUTF(kInvalidUnicode);
+    }
+    return env->NewString(units, static_cast<jsize>(count));
+}
+
+// text must be followed by a zero byte in memory (std::string guarantees it),
+// so ASCII text can go to NewStringUTF without a copy.
+jstring terminatedUtf8ToJava(JNIEnv* env, std::string_view text) {
+    if (text.empty()) {
+        return env->NewStringUTF("");
+    }
+    size_t const asciiPrefix = plainAsciiPrefix(reinterpret_cast<unsigned char const*>(text.data()), text.size());
+    if (asciiPrefix == text.size()) {
+        return env->NewStringUTF(text.data());
+    }
+    // The virtual machine makes a string from UTF-16 units several times
+    // faster than it parses anything but ASCII in (modified) UTF-8, so all
+    // other text is decoded here, checked on the way.
+    return decodedToJava(env, text, asciiPrefix);
 }
 
 }  // namespace

@@ -47,7 +47,9 @@ std::vector<std::string> gatherFriendRecords(discordpp::Client const& client) {
         if (client.GetStatus() != discordpp::Client::Status::Ready) {
             return records;
         }
-        for (auto const& relationship : client.GetRelationships()) {
+        auto const relationships = client.GetRelationships();
+        records.reserve(std::min(relationships.size(), kMostFriendRecords));
+        for (auto const& relationship : relationships) {
             if (relationship.DiscordRelationshipType() != discordpp::RelationshipType::Friend) {
                 continue;
             }

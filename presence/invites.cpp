@@ -15,6 +15,7 @@ constexpr char kInviteRejected[] = "Discord rejected the invite; check friendshi
 void storeInviteResult(discordpp::ClientResult const& result) {
     Lock socialLock(g_socialMutex);
     g_inviteResult = result.Successful() ? kInviteSent : kInviteRejected;
+    g_inviteResultWaiting.store(true, std::memory_order_release);
 }
 
 }  // namespace
@@ -39,7 +40,11 @@ JNIEXPORT jboolean JNICALL VELMORA_NATIVE(nativeSendActivityInvite)(JNIEnv* env,
 
 JNIEXPORT jstring JNICALL VELMORA_NATIVE(nativePollInviteResult)(JNIEnv* env, jobject) {
     return guardNative<jstring>(nullptr, [env]() -> jstring {
+        if (!g_inviteResultWaiting.load(std::memory_order_acquire)) {
+            return nullptr;
+        }
         Lock socialLock(g_socialMutex);
+        g_inviteResultWaiting.store(false, std::memory_order_relaxed);  // taken now, or cleared since
         if (g_inviteResult.empty()) {
             return nullptr;
         }

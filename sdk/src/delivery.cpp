@@ -24,7 +24,7 @@ void runWorker() {
             sim.inFlightChanged.wait_until(lock, due);
             continue;
         }
-        sim.session.queue.push_back(std::move(inFlight.front().delivery));
+        queueNow(lock, std::move(inFlight.front().delivery));
         inFlight.pop_front();
     }
 }
@@ -82,6 +82,7 @@ public:
         std::deque<Delivery>& queue = simulator().session.queue;
         queue.insert(queue.begin(), std::make_move_iterator(batch_.begin()),
                      std::make_move_iterator(batch_.end()));
+        simulator().deliveriesQueued.store(true, std::memory_order_release);
         batch_.clear();
     }
 
@@ -93,6 +94,7 @@ private:
 
 void queueNow(Guard const&, Delivery delivery) {
     simulator().session.queue.push_back(std::move(delivery));
+    simulator().deliveriesQueued.store(true, std::memory_order_release);
 }
 
 void queueStep(Guard const& lock, Delivery delivery) {
@@ -172,11 +174,19 @@ int heldCompletions(Op op) {
 
 extern "C" void Discord_RunCallbacks() {
     using namespace velmora_sim;
+    // The pump of every frame mostly finds nothing: no call to count toward
+    // a fault or to block, nothing queued. Then it is two loads.
+    Simulator& sim = simulator();
+    if (!sim.callsScripted.load(std::memory_order_acquire) &&
+        !sim.deliveriesQueued.load(std::memory_order_acquire)) {
+        return;
+    }
     enter(Op::RunCallbacks);
     std::deque<Delivery> batch;
     {
-        Guard lock = simulator().lock();
-        batch.swap(simulator().session.queue);
+        Guard lock = sim.lock();
+        batch.swap(sim.session.queue);
+        sim.deliveriesQueued.store(false, std::memory_order_relaxed);
     }
     UndeliveredBatch undelivered(batch);
     while (!batch.empty()) {

@@ -16,11 +16,13 @@ void scriptFault(Fault fault) {
     fault.onCall = std::max(fault.onCall, 1);
     Guard lock = simulator().lock();
     simulator().session.faults.push_back(ScriptedFault{std::move(fault)});
+    simulator().callsScripted.store(true, std::memory_order_release);
 }
 
 void blockNextCall(Op op) {
     Guard lock = simulator().lock();
     simulator().gates[indexOf(op)].armed = true;
+    simulator().callsScripted.store(true, std::memory_order_release);
 }
 
 bool waitUntilBlocked(Op op, std::chrono::milliseconds timeout) {

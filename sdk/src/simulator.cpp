@@ -51,6 +51,9 @@ Simulator& simulator() {
 }
 
 void enter(Op op) {
+    if (!simulator().callsScripted.load(std::memory_order_acquire)) {
+        return;
+    }
     Guard lock = simulator().lock();
     throwIfFaulted(lock, op);
     waitIfBlocked(lock, op);
@@ -122,6 +125,7 @@ void reset() {
     Session previous;  // destroyed after the lock, with the callbacks it owns
     Guard lock = sim.lock();
     previous = std::exchange(sim.session, Session{});
+    sim.callsScripted.store(false, std::memory_order_release);
     for (Gate& gate : sim.gates) {
         gate.armed = false;
         if (gate.blocked > 0) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -111,6 +112,13 @@ struct Simulator {
     std::map<uint64_t, std::shared_ptr<ClientState>> clients;  // live ones by serial
     uint64_t nextSerial = 1;
     bool workerStopping = false;
+    // Read without the mutex, so the pump and the handles' getters, called
+    // by the thousand, skip it when there is nothing for them: set under the
+    // mutex whenever a fault is scripted or a call blocked (cleared by
+    // reset), and whenever a delivery is queued (cleared by the pump that
+    // takes the queue).
+    std::atomic<bool> callsScripted{false};
+    std::atomic<bool> deliveriesQueued{false};
     std::mt19937_64 random{std::random_device{}()};
 
     Guard lock() { return Guard(mutex); }
