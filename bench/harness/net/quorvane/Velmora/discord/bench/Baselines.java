@@ -1,0 +1,38 @@
+package net.quorvane.Velmora.discord.bench;
+
+/**
+ * The bench-only libvelmora_bench: the bare JNI floor the library is measured
+ * against, and the library's own toJavaUtf16 reached directly. Texts and
+ * records are prepared once in native memory, so a timed call converts only.
+ */
+final class Baselines {
+    static {
+        System.loadLibrary("velmora_bench");
+    }
+
+    private Baselines() {}
+
+    /** Does nothing: the price of a static native call. */
+    static native void emptyNative();
+
+    /** Returns null: the price of a static native call that answers a String. */
+    static native String nullNative();
+
+    /** Keeps a text as its UTF-8 bytes and its UTF-16 units; answers its index. */
+    static native int prepareText(byte[] utf8, char[] units);
+
+    /** The library's toJavaUtf16 of a prepared text's bytes. */
+    static native String libraryToJavaUtf16(int text);
+
+    /** Bare NewStringUTF of a prepared text's bytes. */
+    static native String bareNewStringUtf(int text);
+
+    /** Bare NewString of a prepared text's units. */
+    static native String bareNewString(int text);
+
+    /** Keeps these records as UTF-8 bytes, replacing any kept before; answers their count. */
+    static native int prepareRecords(byte[][] records);
+
+    /** A String[] of the kept records, built by the fastest bare path. */
+    static native String[] bareStringArray();
+}

@@ -1,0 +1,56 @@
+package net.quorvane.Velmora.discord.bench;
+
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.List;
+import java.util.stream.Stream;
+
+/**
+ * Times the library's per-frame natives, its friends list and its string
+ * conversion against the bare JNI calls that do the same work, in one JVM,
+ * and prints the ratios against their goals.
+ *
+ * <p>The timed run must not use -Xcheck:jni: it wraps every JNI function in
+ * checks that cost more than the work measured here, and charges them to the
+ * two sides unequally. The smoke run ({@code --smoke}) does use it, with one
+ * call a batch, so the harness keeps building and its JNI use stays clean;
+ * its numbers mean nothing.
+ */
+public final class Bench {
+    private Bench() {}
+
+    public static void main(String[] args) {
+        boolean smoke = List.of(args).equals(List.of("--smoke"));
+        if (!smoke && args.length > 0) {
+            System.err.println("usage: Bench [--smoke]");
+            System.exit(2);
+        }
+        Sampler sampler = new Sampler(smoke ? Sampler.Budget.smoke() : Sampler.Budget.timed());
+        ResultTable table = new ResultTable();
+        SignedInSession.start(Cases.FRIENDS);
+        try {
+            for (Comparison comparison : Cases.all()) {
+                table.add(comparison, sampler.compare(comparison));
+            }
+        } finally {
+            SignedInSession.stop();
+        }
+        System.out.printf("%s%s, %s %s, %d processors, %s%n", smoke ? "Smoke run, numbers mean nothing: " : "",
+                System.getProperty("java.vm.name"), System.getProperty("java.vm.vendor"),
+                System.getProperty("java.vm.version"), Runtime.getRuntime().availableProcessors(), cpuModel());
+        table.print(System.out);
+        System.out.println("(consumed " + sampler.consumed() + ")");
+    }
+
+    private static String cpuModel() {
+        try (Stream<String> lines = Files.lines(Path.of("/proc/cpuinfo"))) {
+            return lines.filter(line -> line.startsWith("model name"))
+                    .map(line -> line.substring(line.indexOf(':') + 1).strip())
+                    .findFirst()
+                    .orElse("unknown CPU");
+        } catch (IOException unreadable) {
+            return "unknown CPU";
+        }
+    }
+}

@@ -1,0 +1,221 @@
+package net.quorvane.Velmora.discord.bench;
+
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.List;
+import java.util.Objects;
+import net.quorvane.Velmora.discord.SocialSdkBackend;
+
+/**
+ * The table's rows. Each is built only after its two sides are shown to give
+ * the same answer, so a ratio never compares different work.
+ */
+final class Cases {
+    static final int FRIENDS = 2000;
+
+    private static final int[] TEXT_SIZES = {32, 1024, 32 * 1024, 1024 * 1024};
+    private static final double CALL_GOAL = 2.0;
+    private static final double POLL_GOAL = 3.0;
+    private static final double STATUS_GOAL = 1.15;
+    private static final double FRAME_GOAL = 1.3;
+    private static final double FRIENDS_GOAL = 1.5;
+    private static final double TEXT_GOAL = 1.10;
+    private static final double DECODED_TEXT_GOAL = 1.25;
+    private static final String NULL_NATIVE = "empty native returning null";
+
+    private Cases() {}
+
+    /** Every row, in the order of the table; the session must be signed in. */
+    static List<Comparison> all() {
+        List<Comparison> rows = new ArrayList<>();
+        rows.add(pump());
+        rows.addAll(emptyPolls());
+        int status = prepareText(SocialSdkBackend.nativeSocialStatus());
+        rows.add(status(status));
+        rows.add(frame(status));
+        rows.add(friends());
+        for (Texts.Mix mix : Texts.Mix.values()) {
+            for (int size : TEXT_SIZES) {
+                rows.add(conversion(mix, size));
+            }
+        }
+        return rows;
+    }
+
+    private static Comparison pump() {
+        return new Comparison("nativeRunCallbacks, nothing queued", times -> {
+            for (int i = 0; i < times; ++i) {
+                SocialSdkBackend.nativeRunCallbacks();
+            }
+            return times;
+        }, "empty native", times -> {
+            for (int i = 0; i < times; ++i) {
+                Baselines.emptyNative();
+            }
+            return times;
+        }, CALL_GOAL);
+    }
+
+    // The baseline answers a String as the polls do, so only the poll's own work differs.
+    // Each poll has a loop of its own, so no call in a timed loop is virtual.
+    private static List<Comparison> emptyPolls() {
+        requireNull(SocialSdkBackend.nativePollJoinSecret());
+        requireNull(SocialSdkBackend.nativePollInviteResult());
+        requireNull(SocialSdkBackend.nativeTakeRefreshToken());
+        Operation joinSecret = times -> {
+            long folded = 0;
+            for (int i = 0; i < times; ++i) {
+                folded += Objects.hashCode(SocialSdkBackend.nativePollJoinSecret());
+            }
+            return folded;
+        };
+        Operation inviteResult = times -> {
+            long folded = 0;
+            for (int i = 0; i < times; ++i) {
+                folded += Objects.hashCode(SocialSdkBackend.nativePollInviteResult());
+            }
+            return folded;
+        };
+        Operation refreshToken = times -> {
+            long folded = 0;
+            for (int i = 0; i < times; ++i) {
+                folded += Objects.hashCode(SocialSdkBackend.nativeTakeRefreshToken());
+            }
+            return folded;
+        };
+        Operation nullNative = times -> {
+            long folded = 0;
+            for (int i = 0; i < times; ++i) {
+                folded += Objects.hashCode(Baselines.nullNative());
+            }
+            return folded;
+        };
+        return List.of(
+                new Comparison("nativePollJoinSecret, nothing waiting", joinSecret, NULL_NATIVE, nullNative, POLL_GOAL),
+                new Comparison("nativePollInviteResult, nothing waiting", inviteResult, NULL_NATIVE, nullNative,
+                        POLL_GOAL),
+                new Comparison("nativeTakeRefreshToken, nothing waiting", refreshToken, NULL_NATIVE, nullNative,
+                        POLL_GOAL));
+    }
+
+    private static Comparison status(int statusText) {
+        requireEqual(SocialSdkBackend.nativeSocialStatus(), Baselines.bareNewStringUtf(statusText));
+        return new Comparison("nativeSocialStatus", times -> {
+            long folded = 0;
+            for (int i = 0; i < times; ++i) {
+                folded += SocialSdkBackend.nativeSocialStatus().length();
+            }
+            return folded;
+        }, "NewStringUTF of the status", times -> {
+            long folded = 0;
+            for (int i = 0; i < times; ++i) {
+                folded += Baselines.bareNewStringUtf(statusText).length();
+            }
+            return folded;
+        }, STATUS_GOAL);
+    }
+
+    // A frame's natives; the four calls besides the status line are matched by empty natives of their shape.
+    private static Comparison frame(int statusText) {
+        return new Comparison("frame: pump, status line, three empty polls", times -> {
+            long folded = 0;
+            for (int i = 0; i < times; ++i) {
+                SocialSdkBackend.nativeRunCallbacks();
+                folded += SocialSdkBackend.nativeSocialStatus().length();
+                folded += Objects.hashCode(SocialSdkBackend.nativePollJoinSecret());
+                folded += Objects.hashCode(SocialSdkBackend.nativePollInviteResult());
+                folded += Objects.hashCode(SocialSdkBackend.nativeTakeRefreshToken());
+            }
+            return folded;
+        }, "NewStringUTF + 4 empty natives", times -> {
+            long folded = 0;
+            for (int i = 0; i < times; ++i) {
+                Baselines.emptyNative();
+                folded += Baselines.bareNewStringUtf(statusText).length();
+                folded += Objects.hashCode(Baselines.nullNative());
+                folded += Objects.hashCode(Baselines.nullNative());
+                folded += Objects.hashCode(Baselines.nullNative());
+            }
+            return folded;
+        }, FRAME_GOAL);
+    }
+
+    private static Comparison friends() {
+        String[] listed = SocialSdkBackend.nativeGetFriends();
+        if (listed.length != FRIENDS) {
+            throw new IllegalStateException("the library listed " + listed.length + " friends, not " + FRIENDS);
+        }
+        byte[][] records = Arrays.stream(listed).map(Texts::utf8).toArray(byte[][]::new);
+        if (Baselines.prepareRecords(records) != FRIENDS || !Arrays.equals(listed, Baselines.bareStringArray())) {
+            throw new IllegalStateException("the bare array differs from the library's");
+        }
+        return new Comparison("nativeGetFriends, " + FRIENDS + " ASCII friends", times -> {
+            long folded = 0;
+            for (int i = 0; i < times; ++i) {
+                folded += SocialSdkBackend.nativeGetFriends().length;
+            }
+            return folded;
+        }, "bare String[" + FRIENDS + "]", times -> {
+            long folded = 0;
+            for (int i = 0; i < times; ++i) {
+                folded += Baselines.bareStringArray().length;
+            }
+            return folded;
+        }, FRIENDS_GOAL);
+    }
+
+    private static Comparison conversion(Texts.Mix mix, int size) {
+        String expected = Texts.of(mix, size);
+        int text = prepareText(expected);
+        Operation library = times -> {
+            long folded = 0;
+            for (int i = 0; i < times; ++i) {
+                folded += Baselines.libraryToJavaUtf16(text).length();
+            }
+            return folded;
+        };
+        String name = "toJavaUtf16, " + mix.label + ", " + sizeLabel(size);
+        requireEqual(expected, Baselines.libraryToJavaUtf16(text));
+        if (Texts.needsDecoding(expected)) {
+            requireEqual(expected, Baselines.bareNewString(text));
+            return new Comparison(name, library, "NewString of decoded units", times -> {
+                long folded = 0;
+                for (int i = 0; i < times; ++i) {
+                    folded += Baselines.bareNewString(text).length();
+                }
+                return folded;
+            }, DECODED_TEXT_GOAL);
+        }
+        requireEqual(expected, Baselines.bareNewStringUtf(text));
+        return new Comparison(name, library, "NewStringUTF", times -> {
+            long folded = 0;
+            for (int i = 0; i < times; ++i) {
+                folded += Baselines.bareNewStringUtf(text).length();
+            }
+            return folded;
+        }, TEXT_GOAL);
+    }
+
+    private static int prepareText(String text) {
+        return Baselines.prepareText(Texts.utf8(text), text.toCharArray());
+    }
+
+    private static String sizeLabel(int bytes) {
+        if (bytes >= 1024 * 1024) {
+            return bytes / (1024 * 1024) + " MiB";
+        }
+        return bytes >= 1024 ? bytes / 1024 + " KiB" : bytes + " B";
+    }
+
+    private static void requireNull(String polled) {
+        if (polled != null) {
+            throw new IllegalStateException("a poll found something waiting");
+        }
+    }
+
+    private static void requireEqual(String expected, String made) {
+        if (!expected.equals(made)) {
+            throw new IllegalStateException("two sides of a row made different strings");
+        }
+    }
+}

@@ -1,0 +1,119 @@
+package net.quorvane.Velmora.discord.bench;
+
+import java.util.Arrays;
+
+/**
+ * Times a measured operation and its baseline in the same process, batch by
+ * batch and in turn, and reports the median time per call of each.
+ */
+final class Sampler {
+    /** How long a batch runs and how many batches are taken. */
+    record Budget(long batchNanos, int samples, int minWarmUpRounds, int maxWarmUpRounds) {
+        Budget {
+            if (samples < 7) {
+                throw new IllegalArgumentException("a median needs at least 7 samples, not " + samples);
+            }
+        }
+
+        /** Batches long enough that the clock's granularity and a stray pause vanish in them. */
+        static Budget timed() {
+            return new Budget(20_000_000L, 15, 10, 60);
+        }
+
+        /** One call a batch: proves the harness runs, measures nothing. */
+        static Budget smoke() {
+            return new Budget(0L, 7, 1, 1);
+        }
+    }
+
+    /** Median nanoseconds per call of each side; settled is false when warm-up hit its cap first. */
+    record Result(double measuredNanos, double baselineNanos, boolean settled) {
+        double ratio() {
+            return measuredNanos / baselineNanos;
+        }
+    }
+
+    // The JIT has settled when the median of the last WINDOW warm-up batches
+    // moved less than SETTLED_DRIFT from the median of the WINDOW before them.
+    private static final int WINDOW = 5;
+    private static final double SETTLED_DRIFT = 0.02;
+
+    private final Budget budget;
+    private long consumed;
+
+    Sampler(Budget budget) {
+        this.budget = budget;
+    }
+
+    /** Everything the timed calls answered, folded together; printed so no result is dead. */
+    long consumed() {
+        return consumed;
+    }
+
+    Result compare(Comparison comparison) {
+        Batches measured = new Batches(comparison.measured());
+        Batches baseline = new Batches(comparison.baseline());
+        boolean settled = false;
+        for (int round = 1; round <= budget.maxWarmUpRounds() && !settled; ++round) {
+            measured.warmUp();
+            baseline.warmUp();
+            settled = round >= budget.minWarmUpRounds() && measured.settled() && baseline.settled();
+        }
+        double[] measuredNanos = new double[budget.samples()];
+        double[] baselineNanos = new double[budget.samples()];
+        for (int sample = 0; sample < budget.samples(); ++sample) {
+            // Each side goes first in every other sample, so neither always follows the other.
+            if (sample % 2 == 0) {
+                measuredNanos[sample] = measured.nanosPerCall();
+                baselineNanos[sample] = baseline.nanosPerCall();
+            } else {
+                baselineNanos[sample] = baseline.nanosPerCall();
+                measuredNanos[sample] = measured.nanosPerCall();
+            }
+        }
+        return new Result(median(measuredNanos), median(baselineNanos), settled);
+    }
+
+    private static double median(double[] values) {
+        double[] sorted = values.clone();
+        Arrays.sort(sorted);
+        int middle = sorted.length / 2;
+        return sorted.length % 2 == 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+    }
+
+    /** One side's batches: their size, fitted to the budget during warm-up, and the warm-up's history. */
+    private final class Batches {
+        private final Operation operation;
+        private final double[] history = new double[budget.maxWarmUpRounds()];
+        private int rounds;
+        private int calls = 1;
+
+        Batches(Operation operation) {
+            this.operation = operation;
+        }
+
+        double nanosPerCall() {
+            long start = System.nanoTime();
+            consumed += operation.run(calls);
+            long elapsed = System.nanoTime() - start;
+            return (double) elapsed / calls;
+        }
+
+        /** One batch, after which the batch size is fitted to what a call now costs. */
+        void warmUp() {
+            double nanos = nanosPerCall();
+            history[rounds++] = nanos;
+            long fitted = (long) (budget.batchNanos() / Math.max(nanos, 1.0));
+            calls = (int) Math.max(1L, Math.min(fitted, Integer.MAX_VALUE));
+        }
+
+        boolean settled() {
+            if (rounds < 2 * WINDOW) {
+                return false;
+            }
+            double recent = median(Arrays.copyOfRange(history, rounds - WINDOW, rounds));
+            double before = median(Arrays.copyOfRange(history, rounds - 2 * WINDOW, rounds - WINDOW));
+            return Math.abs(recent - before) <= SETTLED_DRIFT * before;
+        }
+    }
+}

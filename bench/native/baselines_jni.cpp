@@ -1,0 +1,135 @@
+// Bench-only natives of net.quorvane.Velmora.discord.bench.Baselines: the bare
+// JNI floor each library call is compared with, and the library's toJavaUtf16
+// reached directly. Never shipped; the version script hides everything else,
+// the library's own natives among it.
+//
+// The harness prepares every input on its one thread before it times
+// anything, so the natives read the inputs without a lock.
+#include <jni.h>
+
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bridge/local_ref.h"
+#include "bridge/strings.h"
+
+#define BENCH_NATIVE(Result, name) \
+    extern "C" JNIEXPORT Result JNICALL Java_net_quorvane_Velmora_discord_bench_Baselines_##name
+
+namespace {
+
+using velmora_discord::LocalRef;
+
+// One text as bytes and as the UTF-16 units of the string they make.
+struct Text {
+    std::string utf8;
+    std::vector<jchar> units;
+};
+
+// A deque, so a text stays where it is while more are prepared.
+std::deque<Text> g_texts;
+std::vector<std::string> g_records;
+jclass g_stringClass = nullptr;  // a global reference, kept for the process
+
+Text const& textAt(jint index) {
+    if (index < 0 || static_cast<size_t>(index) >= g_texts.size()) {
+        throw std::out_of_range("no such prepared text");
+    }
+    return g_texts[static_cast<size_t>(index)];
+}
+
+std::string bytesOf(JNIEnv* env, jbyteArray array) {
+    std::string bytes(static_cast<size_t>(env->GetArrayLength(array)), '\0');
+    env->GetByteArrayRegion(array, 0, static_cast<jsize>(bytes.size()), reinterpret_cast<jbyte*>(bytes.data()));
+    return bytes;
+}
+
+std::vector<jchar> unitsOf(JNIEnv* env, jcharArray array) {
+    std::vector<jchar> units(static_cast<size_t>(env->GetArrayLength(array)));
+    env->GetCharArrayRegion(array, 0, static_cast<jsize>(units.size()), units.data());
+    return units;
+}
+
+// Runs a native's body; a C++ exception becomes a Java IllegalStateException.
+template <class Result, class Body>
+Result reportingToJava(JNIEnv* env, Body&& body) noexcept {
+    try {
+        return body();
+    } catch (std::exception const& error) {
+        if (!env->ExceptionCheck()) {
+            env->ThrowNew(env->FindClass("java/lang/IllegalStateException"), error.what());
+        }
+    } catch (...) {
+        if (!env->ExceptionCheck()) {
+            env->ThrowNew(env->FindClass("java/lang/IllegalStateException"), "unknown exception");
+        }
+    }
+    return Result{};
+}
+
+}  // namespace
+
+BENCH_NATIVE(void, emptyNative)(JNIEnv*, jclass) {}
+
+BENCH_NATIVE(jstring, nullNative)(JNIEnv*, jclass) { return nullptr; }
+
+BENCH_NATIVE(jint, prepareText)(JNIEnv* env, jclass, jbyteArray utf8, jcharArray units) {
+    return reportingToJava<jint>(env, [&] {
+        g_texts.push_back(Text{bytesOf(env, utf8), unitsOf(env, units)});
+        return static_cast<jint>(g_texts.size() - 1);
+    });
+}
+
+BENCH_NATIVE(jstring, libraryToJavaUtf16)(JNIEnv* env, jclass, jint text) {
+    return reportingToJava<jstring>(env, [&] { return velmora_discord::toJavaUtf16(env, textAt(text).utf8); });
+}
+
+BENCH_NATIVE(jstring, bareNewStringUtf)(JNIEnv* env, jclass, jint text) {
+    return reportingToJava<jstring>(env, [&] { return env->NewStringUTF(textAt(text).utf8.c_str()); });
+}
+
+BENCH_NATIVE(jstring, bareNewString)(JNIEnv* env, jclass, jint text) {
+    return reportingToJava<jstring>(env, [&] {
+        std::vector<jchar> const& units = textAt(text).units;
+        return env->NewString(units.data(), static_cast<jsize>(units.size()));
+    });
+}
+
+BENCH_NATIVE(jint, prepareRecords)(JNIEnv* env, jclass, jobjectArray records) {
+    return reportingToJava<jint>(env, [&] {
+        if (g_stringClass == nullptr) {
+            LocalRef<jclass> const stringClass(env, env->FindClass("java/lang/String"));
+            g_stringClass = static_cast<jclass>(env->NewGlobalRef(stringClass.get()));
+        }
+        jsize const count = env->GetArrayLength(records);
+        g_records.clear();
+        for (jsize index = 0; index < count; ++index) {
+            LocalRef<jbyteArray> const record(env, static_cast<jbyteArray>(env->GetObjectArrayElement(records, index)));
+            g_records.push_back(bytesOf(env, record.get()));
+        }
+        return static_cast<jint>(g_records.size());
+    });
+}
+
+// The fastest bare path to the same array: the class looked up once, one
+// NewStringUTF per record, each local reference dropped once stored.
+BENCH_NATIVE(jobjectArray, bareStringArray)(JNIEnv* env, jclass) {
+    return reportingToJava<jobjectArray>(env, [&]() -> jobjectArray {
+        LocalRef<jobjectArray> array(
+            env, env->NewObjectArray(static_cast<jsize>(g_records.size()), g_stringClass, nullptr));
+        if (array.get() == nullptr) {
+            return nullptr;
+        }
+        jsize index = 0;
+        for (std::string const& record : g_records) {
+            LocalRef<jstring> const element(env, env->NewStringUTF(record.c_str()));
+            if (element.get() == nullptr) {
+                return nullptr;
+            }
+            env->SetObjectArrayElement(array.get(), index++, element.get());
+        }
+        return array.release();
+    });
+}
