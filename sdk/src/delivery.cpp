@@ -1,6 +1,5 @@
 // How callbacks reach the library: queued, parked or in flight, and run only
 // by Discord_RunCallbacks on the pumping thread.
-#include <iterator>
 #include <thread>
 #include <utility>
 
@@ -66,29 +65,6 @@ private:
 };
 
 Worker worker;
-
-// Puts what a pump did not get to back at the head of the queue when a
-// callback throws out of it.
-class UndeliveredBatch {
-public:
-    explicit UndeliveredBatch(std::deque<Delivery>& batch) : batch_(batch) {}
-    UndeliveredBatch(UndeliveredBatch const&) = delete;
-    UndeliveredBatch& operator=(UndeliveredBatch const&) = delete;
-    ~UndeliveredBatch() {
-        if (batch_.empty()) {
-            return;
-        }
-        Guard lock = simulator().lock();
-        std::deque<Delivery>& queue = simulator().session.queue;
-        queue.insert(queue.begin(), std::make_move_iterator(batch_.begin()),
-                     std::make_move_iterator(batch_.end()));
-        simulator().deliveriesQueued.store(true, std::memory_order_release);
-        batch_.clear();
-    }
-
-private:
-    std::deque<Delivery>& batch_;
-};
 
 }  // namespace
 
@@ -182,16 +158,28 @@ extern "C" void Discord_RunCallbacks() {
         return;
     }
     enter(Op::RunCallbacks);
-    std::deque<Delivery> batch;
+    // This run delivers what is queued now; what its callbacks queue waits for
+    // the next run. A delivery leaves the queue only as it runs, so one that
+    // throws leaves the rest queued, with nothing to put back.
+    size_t due = 0;
     {
         Guard lock = sim.lock();
-        batch.swap(sim.session.queue);
-        sim.deliveriesQueued.store(false, std::memory_order_relaxed);
+        due = sim.session.queue.size();
     }
-    UndeliveredBatch undelivered(batch);
-    while (!batch.empty()) {
-        Delivery const delivery = std::move(batch.front());
-        batch.pop_front();
+    for (; due > 0; --due) {
+        Delivery delivery;
+        {
+            Guard lock = sim.lock();
+            std::deque<Delivery>& queue = sim.session.queue;
+            if (queue.empty()) {
+                return;
+            }
+            delivery = std::move(queue.front());
+            queue.pop_front();
+            if (queue.empty()) {
+                sim.deliveriesQueued.store(false, std::memory_order_relaxed);
+            }
+        }
         delivery();
     }
 }

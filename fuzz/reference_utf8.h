@@ -1,0 +1,23 @@
+// Independent definitions of the two byte forms the library decodes, written
+// from the standards' tables rather than from the library's code, for the
+// fuzz targets to compare with.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velmora_fuzz {
+
+// The UTF-16 of well-formed UTF-8 (the Unicode Standard's definition: the
+// shortest form of a scalar value, none above U+10FFFF, no surrogates);
+// std::nullopt for anything else.
+std::optional<std::u16string> decodeStrictUtf8(std::string_view bytes);
+
+// The UTF-16 of the bytes as the JNI's modified UTF-8, which NewStringUTF
+// reads up to the first zero byte: one- to three-byte forms only, each unit
+// on its own, U+0000 as C0 80 and no other overlong form; std::nullopt when
+// the bytes before the first zero are not that.
+std::optional<std::u16string> decodeModifiedUtf8(std::string_view bytes);
+
+}  // namespace velmora_fuzz

@@ -1,0 +1,321 @@
+// Every native from many game threads at once, one thread cycling the client,
+// one pumping, and an asynchronous Discord that delivers status changes,
+// tokens, invite outcomes, join secrets and log lines from threads of its
+// own: no data race (ThreadSanitizer), no deadlock (the watchdog), and every
+// answer the game polls keeps its promise.
+//
+// The pump runs on one thread, as a game runs it; nativeShutdown's own run of
+// the pump is the only other one. Game threads call nativeInit only with ids
+// it refuses, so the cycling thread alone decides which client is live and
+// can mark the client generations (see invariants.h).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game_calls.h"
+#include "invariants.h"
+#include "support/library_test.h"
+#include "watchdog.h"
+
+namespace velmora_tests {
+namespace {
+
+using namespace std::chrono_literals;
+using velmora_stress::GameCalls;
+using velmora_stress::Invariants;
+using velmora_stress::JavaText;
+using velmora_stress::narrowed;
+using velmora_stress::widened;
+
+constexpr int kGameThreads = 16;
+// Then the client cycler, the pump and the Discord driver.
+constexpr int kCycler = kGameThreads;
+constexpr int kPump = kGameThreads + 1;
+constexpr int kDriver = kGameThreads + 2;
+constexpr int kThreads = kGameThreads + 3;
+
+// A few seconds by default; VELMORA_STRESS_SECONDS runs it longer.
+std::chrono::duration<double> stressDuration() {
+    char const* seconds = std::getenv("VELMORA_STRESS_SECONDS");
+    double const chosen = seconds != nullptr ? std::atof(seconds) : 0.0;
+    return std::chrono::duration<double>(chosen > 0 ? chosen : 2.0);
+}
+
+std::u16string const& javaText(size_t index) {
+    static std::vector<std::u16string> const texts = {
+        u"",
+        u"x",
+        u"Exploring the rift",
+        u"\u00e9",
+        std::u16string{char16_t{0xD800}, u'!'},  // a lone surrogate, as Java allows
+        u"\U0001F600 grin",
+        u"tab\tand\nline",
+        std::u16string(3000, u'a'),
+    };
+    return texts[index % texts.size()];
+}
+
+JavaText someText(std::mt19937_64& random) {
+    size_t const pick = random() % 9;
+    if (pick == 8) {
+        return std::nullopt;
+    }
+    return javaText(pick);
+}
+
+JavaText someUserId(std::mt19937_64& random) {
+    static constexpr std::u16string_view kUserIds[] = {
+        u"310000000000000001",  // a friend
+        u"310000000000000002",
+        u"310000000000000004",  // blocked: the SDK rejects it
+        u"0",
+        u"",
+        u"abc",
+        u"18446744073709551615",
+        u"18446744073709551616",
+        u"000000000000000000001",
+        u"+1",
+        u" 1",
+        u"\uFF11",
+    };
+    size_t const pick = random() % (std::size(kUserIds) + 1);
+    if (pick == std::size(kUserIds)) {
+        return std::nullopt;
+    }
+    return kUserIds[pick];
+}
+
+velmora_stress::PresenceArguments somePresence(std::mt19937_64& random) {
+    velmora_stress::PresenceArguments presence;
+    for (JavaText* text : {&presence.details, &presence.state, &presence.largeImage, &presence.largeText,
+                           &presence.smallImage, &presence.smallText, &presence.partyId, &presence.joinSecret}) {
+        *text = someText(random);
+    }
+    presence.startTimestamp = static_cast<jlong>(random() % 3) - 1;
+    presence.partySize = static_cast<jint>(random() % 6) - 1;
+    presence.partyMax = static_cast<jint>(random() % 6) - 1;
+    presence.partyPublic = random() % 2 == 0;
+    return presence;
+}
+
+void pause(std::mt19937_64& random, std::chrono::microseconds longest) {
+    auto const longestCount = static_cast<uint64_t>(longest.count());
+    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(random() % (longestCount + 1))));
+}
+
+class StressTest : public LibraryTest {
+protected:
+    // A game thread: any native but the pump and the lifecycle, at random.
+    void playGame(int index, uint64_t seed) {
+        GameCalls calls(jvm);
+        std::mt19937_64 random(seed);
+        while (!stopping_) {
+            switch (random() % 10) {
+                case 0:
+                    invariants_.statusLine(calls.socialStatus());
+                    break;
+                case 1:
+                    calls.authorize();
+                    break;
+                case 2:
+                    if (auto const token = calls.takeRefreshToken()) {
+                        keepRefreshToken(*token);
+                    }
+                    break;
+                case 3:
+                    calls.updatePresence(somePresence(random));
+                    break;
+                case 4:
+                    calls.clearPresence();
+                    break;
+                case 5:
+                    calls.sendInvite(someUserId(random));
+                    break;
+                case 6:
+                    if (auto const outcome = calls.pollInviteResult()) {
+                        invariants_.inviteResult(*outcome);
+                    }
+                    break;
+                case 7: {
+                    uint64_t const polledFrom = generation_;
+                    auto const secret = calls.pollJoinSecret();
+                    if (secret) {
+                        invariants_.joinSecret(index, narrowed(*secret), polledFrom, generation_);
+                        ++joinSecretsPolled_;
+                    }
+                    break;
+                }
+                case 8:
+                    invariants_.friendRecords(calls.friends());
+                    break;
+                default:
+                    // Refused at once, whatever else it is given.
+                    EXPECT_FALSE(calls.init(-static_cast<jlong>(random() % 2), javaText(random()),
+                                            javaText(random())));
+                    break;
+            }
+            ++calls_[static_cast<size_t>(index)];
+        }
+    }
+
+    void keepRefreshToken(std::u16string const& token) {
+        auto const ascii = narrowed(token);
+        EXPECT_TRUE(ascii.has_value()) << "a refresh token that is not ASCII";
+        invariants_.refreshToken(ascii.value_or(""));
+        std::lock_guard const lock(vaultMutex_);
+        vault_ = ascii.value_or("");
+    }
+
+    // Starts clients with every kind of saved token, and stops them.
+    void cycleClients(uint64_t seed) {
+        GameCalls calls(jvm);
+        std::mt19937_64 random(seed);
+        while (!stopping_) {
+            std::u16string savedToken;
+            switch (random() % 4) {
+                case 0:
+                    savedToken = widened(velmora_sim::mintRefreshToken());
+                    break;
+                case 1: {
+                    std::lock_guard const lock(vaultMutex_);
+                    savedToken = widened(vault_);
+                    break;
+                }
+                case 2:
+                    savedToken = u"too short";
+                    break;
+                default:
+                    break;
+            }
+            JavaText const launchCommand = random() % 2 == 0 ? JavaText(u"velmora://stress") : std::nullopt;
+            ++generation_;
+            EXPECT_TRUE(calls.init(kApplicationId, launchCommand, savedToken));
+            ++generation_;
+            ++calls_[kCycler];
+            pause(random, 20ms);
+            if (random() % 3 != 0) {
+                ++generation_;
+                calls.shutdown();
+                ++generation_;
+                ++calls_[kCycler];
+                pause(random, 2ms);
+            }
+        }
+    }
+
+    void pumpCallbacks() {
+        GameCalls calls(jvm);
+        while (!stopping_) {
+            calls.runCallbacks();
+            ++calls_[kPump];
+            std::this_thread::yield();
+        }
+    }
+
+    // What the network brings besides completions: status changes, join
+    // secrets (an empty one now and then) and, rarely, log lines of every
+    // severity (each is written once per live client, and the fixture reads
+    // them all back for secrets).
+    void driveDiscord(uint64_t seed) {
+        std::mt19937_64 random(seed);
+        uint64_t sequence = 0;
+        while (!stopping_) {
+            uint64_t const pick = random() % 64;
+            if (pick < 24) {
+                velmora_sim::queueJoinSecret(velmora_stress::joinSecretTag(generation_, ++sequence));
+            } else if (pick < 28) {
+                velmora_sim::queueJoinSecret("");
+            } else if (pick < 44) {
+                velmora_sim::queueStatus(static_cast<discordpp::Client::Status>(random() % 7),
+                                         static_cast<discordpp::Client::Error>(random() % 4),
+                                         static_cast<int32_t>(random() % 100));
+            } else if (pick == 44) {
+                velmora_sim::emitLog("stress line " + std::to_string(sequence),
+                                     static_cast<discordpp::LoggingSeverity>(1 + random() % 4));
+            }
+            ++calls_[kDriver];
+            pause(random, 200us);
+        }
+    }
+
+    Invariants invariants_{kGameThreads};
+    std::atomic<bool> stopping_{false};
+    std::array<std::atomic<uint64_t>, kThreads> calls_{};  // by thread, for the watchdog
+    std::atomic<uint64_t> generation_{0};  // see isSteady
+    std::atomic<uint64_t> joinSecretsPolled_{0};
+    std::mutex vaultMutex_;
+    std::string vault_;  // the last refresh token the game took, for the next start
+};
+
+TEST_F(StressTest, EveryNativeFromManyThreadsKeepsEveryPromise) {
+    auto const duration = stressDuration();
+    uint64_t const seed = std::random_device{}();
+    velmora_sim::setAsynchronous(true, 1ms);
+
+    std::vector<std::thread> threads;
+    velmora_stress::Watchdog watchdog(calls_, 30s);
+    auto const started = std::chrono::steady_clock::now();
+    for (int index = 0; index < kGameThreads; ++index) {
+        threads.emplace_back([this, index, seed] { playGame(index, seed + static_cast<uint64_t>(index)); });
+    }
+    threads.emplace_back([this, seed] { cycleClients(seed + 100); });
+    threads.emplace_back([this] { pumpCallbacks(); });
+    threads.emplace_back([this, seed] { driveDiscord(seed + 200); });
+
+    std::this_thread::sleep_for(duration);
+    stopping_ = true;
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    std::chrono::duration<double> const ran = std::chrono::steady_clock::now() - started;
+    watchdog.stop();
+    velmora_sim::setAsynchronous(false);
+    shutdown();
+
+    auto const breaches = invariants_.breaches();
+    EXPECT_EQ(breaches.statusLine, 0U) << "status lines that are none of the fourteen texts";
+    EXPECT_EQ(breaches.refreshTokenTwice, 0U) << "refresh tokens handed to the game twice";
+    EXPECT_EQ(breaches.joinSecretUnknown, 0U) << "join secrets that were never queued";
+    EXPECT_EQ(breaches.joinSecretTwice, 0U) << "join secrets polled twice";
+    EXPECT_EQ(breaches.joinSecretOutOfOrder, 0U) << "join secrets a thread polled out of order";
+    EXPECT_EQ(breaches.inviteResult, 0U) << "invite outcomes that are none of the two texts";
+    EXPECT_EQ(breaches.friendRecords, 0U) << "friend lists that are not the simulated friends";
+
+    auto const issued = velmora_sim::issuedSecrets();
+    auto const tokens = invariants_.refreshTokensTaken();
+    for (std::string const& token : tokens) {
+        EXPECT_TRUE(std::ranges::find(issued, token) != issued.end()) << "a refresh token Discord never issued";
+    }
+    for (std::u16string const& text : invariants_.statusTextsSeen()) {
+        EXPECT_FALSE(containsIssuedSecret(narrowed(text).value_or(""))) << "a secret in the status line";
+    }
+    // The run reached what it is meant to race.
+    EXPECT_GT(tokens.size(), 0U);
+    EXPECT_GT(invariants_.joinSecretsOrdered(), 0U);
+
+    uint64_t totalCalls = 0;
+    for (auto const& calls : calls_) {
+        totalCalls += calls.load();
+    }
+    std::printf(
+        "stress: %d threads, %.1f s, %llu calls; %zu refresh tokens taken, %llu join secrets polled (%llu checked "
+        "for order); seed %llu\n",
+        kThreads, ran.count(), static_cast<unsigned long long>(totalCalls), tokens.size(),
+        static_cast<unsigned long long>(joinSecretsPolled_.load()),
+        static_cast<unsigned long long>(invariants_.joinSecretsOrdered()), static_cast<unsigned long long>(seed));
+    RecordProperty("threads", kThreads);
+    RecordProperty("calls", std::to_string(totalCalls));
+}
+
+}  // namespace
+}  // namespace velmora_tests
