@@ -125,14 +125,8 @@ class InvitesTest {
         assertNull(SocialSdkBackend.nativePollInviteResult());
     }
 
-    static Stream<Arguments> restarts() {
-        return Stream.of(
-                arguments("a new start", (Runnable) Road::init),
-                arguments("a shutdown", (Runnable) SocialSdkBackend::nativeShutdown));
-    }
-
     @ParameterizedTest(name = "{0}")
-    @MethodSource("restarts")
+    @MethodSource("net.quorvane.Velmora.discord.Road#restarts")
     void aWaitingOutcomeIsGoneAfter(String name, Runnable restart) {
         assertTrue(SocialSdkBackend.nativeSendActivityInvite(FRIEND_ID));
         Road.pump();

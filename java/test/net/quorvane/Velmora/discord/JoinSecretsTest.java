@@ -61,14 +61,8 @@ class JoinSecretsTest {
         assertEquals(delivered, pollAll());
     }
 
-    static Stream<Arguments> restarts() {
-        return Stream.of(
-                arguments("a new start", (Runnable) Road::init),
-                arguments("a shutdown", (Runnable) SocialSdkBackend::nativeShutdown));
-    }
-
     @ParameterizedTest(name = "{0}")
-    @MethodSource("restarts")
+    @MethodSource("net.quorvane.Velmora.discord.Road#restarts")
     void secretsAreGoneAfter(String name, Runnable restart) {
         SimulatedDiscord.queueJoinSecret("secret-of-the-old-client");
         Road.pump();

@@ -4,13 +4,16 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assertions.fail;
+import static org.junit.jupiter.params.provider.Arguments.arguments;
 
 import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.TimeUnit;
 import java.util.function.Supplier;
+import java.util.stream.Stream;
 import net.quorvane.Velmora.discord.sim.SimulatedDiscord;
+import org.junit.jupiter.params.provider.Arguments;
 
 /**
  * The roads a game walks through the natives against the simulated Discord,
@@ -123,6 +126,13 @@ final class Road {
     }
 
     /** Runs work on another Java thread, for tests that park one thread inside the SDK. */
+    /** The two calls that end a client's mailboxes: a new start and a shutdown, by name. */
+    static Stream<Arguments> restarts() {
+        return Stream.of(
+                arguments("a new start", (Runnable) Road::init),
+                arguments("a shutdown", (Runnable) SocialSdkBackend::nativeShutdown));
+    }
+
     static <T> CompletableFuture<T> onAnotherThread(Supplier<T> work) {
         return CompletableFuture.supplyAsync(work);
     }
