@@ -1,0 +1,57 @@
+package net.quorvane.Velmora.discord;
+
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertNotNull;
+import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import net.quorvane.Velmora.discord.sim.SimulatedDiscord;
+import org.junit.jupiter.api.AfterEach;
+import org.junit.jupiter.api.Test;
+
+/** A whole game session through natives declared as instance methods: they behave as the static ones. */
+class InstanceRoadTest {
+    private static final long APPLICATION_ID = 1276543210987654321L;
+
+    private final SocialSdkBackend backend = new SocialSdkBackend();
+
+    @AfterEach
+    void leaveNoState() {
+        backend.nativeShutdown();
+        backend.nativeTakeRefreshToken();
+        SimulatedDiscord.reset();
+    }
+
+    @Test
+    void signInPresenceFriendsInviteAndJoin() {
+        SimulatedDiscord.setRelationships(SimulatedDiscord.Relationship.of(42, 1).displayName("Alice")
+                .avatarUrl("https://cdn.example/42.png").status(0));
+        assertTrue(backend.nativeInit(APPLICATION_ID, "velmora --from-discord", null));
+        assertEquals("Discord authorization required", backend.nativeSocialStatus());
+        assertTrue(backend.nativeAuthorize());
+        for (int frame = 0; frame < 20 && !backend.nativeSocialStatus().equals("Connected to Discord"); ++frame) {
+            backend.nativeRunCallbacks();
+        }
+        assertEquals("Connected to Discord", backend.nativeSocialStatus());
+        assertNotNull(backend.nativeTakeRefreshToken());
+        assertNull(backend.nativeTakeRefreshToken());
+
+        backend.nativeUpdatePresence("Exploring", "In a fleet", 0, "", "", "", "", "", 0, 0, false, "");
+        assertEquals("Exploring", SimulatedDiscord.lastActivity().get("details"));
+
+        assertArrayEquals(new String[] {"42\tAlice\t0\thttps://cdn.example/42.png"}, backend.nativeGetFriends());
+        assertTrue(backend.nativeSendActivityInvite("42"));
+        backend.nativeRunCallbacks();
+        assertEquals("Discord sent the activity invite", backend.nativePollInviteResult());
+
+        SimulatedDiscord.queueJoinSecret("join-fleet-7");
+        backend.nativeRunCallbacks();
+        assertEquals("join-fleet-7", backend.nativePollJoinSecret());
+
+        backend.nativeClearPresence();
+        assertNull(SimulatedDiscord.lastActivity());
+        backend.nativeShutdown();
+        assertEquals("Not signed in to Discord", backend.nativeSocialStatus());
+    }
+}
