@@ -47,6 +47,21 @@ jstring JNICALL newString(JNIEnv* env, jchar const* units, jsize length) {
     return static_cast<jstring>(call.jvm().newLocal(call.env(), makeString(std::move(chars))));
 }
 
+// A copy of contents, followed by terminatorUnits zero units, that the fake
+// keeps until its release.
+template <class Unit, class Source>
+Unit const* handOutCopy(std::unordered_map<Unit const*, HeldBuffer<Unit>>& held, jstring text,
+                        std::basic_string_view<Source> contents, size_t terminatorUnits, jboolean* isCopy) {
+    auto units = std::make_unique<Unit[]>(contents.size() + terminatorUnits);  // zero-filled
+    std::copy(contents.begin(), contents.end(), units.get());
+    Unit const* const handedOut = units.get();
+    held.emplace(handedOut, HeldBuffer<Unit>{std::move(units), text});
+    if (isCopy != nullptr) {
+        *isCopy = JNI_TRUE;
+    }
+    return handedOut;
+}
+
 jsize JNICALL getStringLength(JNIEnv* env, jstring text) {
     Call const call(env, Fn::GetStringLength);
     if (call.failing()) {
@@ -67,14 +82,7 @@ jchar const* JNICALL getStringChars(JNIEnv* env, jstring text, jboolean* isCopy)
         return nullptr;
     }
     // Exactly the characters, no terminator: a read past them is a sanitizer report.
-    auto units = std::make_unique<jchar[]>(object->chars.size());
-    std::copy(object->chars.begin(), object->chars.end(), units.get());
-    jchar const* const handedOut = units.get();
-    call.jvm().heldChars.emplace(handedOut, HeldBuffer<jchar>{std::move(units), text});
-    if (isCopy != nullptr) {
-        *isCopy = JNI_TRUE;
-    }
-    return handedOut;
+    return handOutCopy(call.jvm().heldChars, text, std::u16string_view(object->chars), 0, isCopy);
 }
 
 void JNICALL releaseStringChars(JNIEnv* env, jstring text, jchar const* chars) {
@@ -124,15 +132,7 @@ char const* JNICALL getStringUtfChars(JNIEnv* env, jstring text, jboolean* isCop
         return nullptr;
     }
     std::string const bytes = modifiedUtf8Of(object->chars);
-    auto units = std::make_unique<char[]>(bytes.size() + 1);
-    std::copy(bytes.begin(), bytes.end(), units.get());
-    units[bytes.size()] = '\0';
-    char const* const handedOut = units.get();
-    call.jvm().heldUtf.emplace(handedOut, HeldBuffer<char>{std::move(units), text});
-    if (isCopy != nullptr) {
-        *isCopy = JNI_TRUE;
-    }
-    return handedOut;
+    return handOutCopy(call.jvm().heldUtf, text, std::string_view(bytes), 1, isCopy);
 }
 
 void JNICALL releaseStringUtfChars(JNIEnv* env, jstring text, char const* utf) {
