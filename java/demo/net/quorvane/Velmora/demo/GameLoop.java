@@ -30,9 +30,10 @@ final class GameLoop {
 
     GameLoop(long tickMillis, long networkLatencyMillis, Transcript transcript, RefreshTokenStore tokenStore) {
         this.tickNanos = TimeUnit.MILLISECONDS.toNanos(tickMillis);
-        // A generous bound: four times the frames an answer needs, and a little more.
+        // A generous bound, ten times the frames an answer needs and a little more,
+        // so a machine busy with other work does not fail a step that is only late.
         long framesPerLatency = (networkLatencyMillis + tickMillis - 1) / tickMillis;
-        this.framesPerRoundTrip = (int) Math.min(1000, 4 * framesPerLatency + 2);
+        this.framesPerRoundTrip = (int) Math.min(1000, 10 * framesPerLatency + 2);
         this.transcript = transcript;
         this.tokenStore = tokenStore;
         this.nextFrameAt = System.nanoTime();
