@@ -15,3 +15,16 @@ function(velmora_jdk_home out_var)
     cmake_path(GET java_bin_dir PARENT_PATH java_home)
     set(${out_var} ${java_home} PARENT_SCOPE)
 endfunction()
+
+# A JNI library that is never shipped, over the library's own code, which
+# exports only what its version script names (never the library's natives)
+# and finds the SDK beside itself.
+function(velmora_core_jni_library target source version_script)
+    add_library(${target} SHARED ${source})
+    target_link_libraries(${target} PRIVATE velmora_core velmora_warnings)
+    target_link_options(${target} PRIVATE -Wl,--version-script=${version_script} -Wl,--no-undefined)
+    set_target_properties(${target} PROPERTIES
+        LINK_DEPENDS ${version_script}
+        BUILD_WITH_INSTALL_RPATH ON
+        INSTALL_RPATH "$ORIGIN")
+endfunction()
