@@ -3,8 +3,11 @@
 #include "auth/sign_in.h"
 #include "bridge/boundary.h"
 #include "bridge/natives.h"
+#include "bridge/pump.h"
+#include "bridge/secret.h"
 #include "bridge/state.h"
 #include "bridge/status_texts.h"
+#include "bridge/strings.h"
 
 namespace velmora_discord {
 namespace {
@@ -13,43 +16,45 @@ using discordpp::AuthorizationTokenType;
 using discordpp::Client;
 using discordpp::ClientResult;
 
-void exchangeCode(std::weak_ptr<Client> const& client, uint64_t applicationId, std::string const& codeVerifier,
-                  ClientResult const& result, std::string const& code, std::string const& redirectUri) {
+void exchangeCode(std::weak_ptr<Client> const& weakClient, uint64_t epoch, uint64_t applicationId,
+                  Secret const& codeVerifier, ClientResult const& result, std::string const& code,
+                  std::string const& redirectUri) {
     if (!result.Successful() || code.empty()) {
-        endSignIn(status_text::kAuthorizationFailed);
+        endSignIn(epoch, status_text::kAuthorizationFailed);
         return;
     }
-    auto const liveClient = client.lock();
-    if (!liveClient) {
+    CallbackClient const client{weakClient};
+    if (!client || !socialStatus(epoch, status_text::kExchangingCode)) {
         return;
     }
-    socialStatus(status_text::kExchangingCode);
     try {
-        liveClient->GetToken(applicationId, code, codeVerifier, redirectUri,
-                             shielded([client](ClientResult exchangeResult, std::string accessToken,
-                                               std::string refreshToken, AuthorizationTokenType tokenType, int32_t,
-                                               std::string) {
-                                 acceptDiscordTokens(client, exchangeResult, std::move(accessToken),
-                                                     std::move(refreshToken), tokenType, false);
-                             }));
+        client->GetToken(applicationId, code, codeVerifier.text(), redirectUri,
+                         shielded([weakClient, epoch](ClientResult exchangeResult, std::string accessToken,
+                                                      std::string refreshToken, AuthorizationTokenType tokenType,
+                                                      int32_t, std::string) {
+                             acceptDiscordTokens(weakClient, epoch, exchangeResult, std::move(accessToken),
+                                                 std::move(refreshToken), tokenType, false);
+                         }));
     } catch (...) {
         // The exchange never reaches the SDK, so no callback will end this sign-in.
-        endSignIn(status_text::kExchangeFailed);
+        endSignIn(epoch, status_text::kExchangeFailed);
     }
 }
 
-void startAuthorization(std::shared_ptr<Client> const& client, uint64_t applicationId) {
+void startAuthorization(std::shared_ptr<Client> const& client, uint64_t epoch, uint64_t applicationId) {
     auto const verifier = client->CreateAuthorizationCodeVerifier();
-    std::string codeVerifier = verifier.Verifier();
+    std::string verifierText = verifier.Verifier();
+    Secret codeVerifier = Secret::taking(verifierText);
     discordpp::AuthorizationArgs args;
     args.SetClientId(applicationId);
     args.SetScopes(Client::GetDefaultPresenceScopes());
     args.SetCodeChallenge(verifier.Challenge());
     client->Authorize(std::move(args),
-                      shielded([weakClient = std::weak_ptr<Client>(client), applicationId,
+                      shielded([weakClient = std::weak_ptr<Client>(client), epoch, applicationId,
                                 codeVerifier = std::move(codeVerifier)](ClientResult result, std::string code,
                                                                         std::string redirectUri) {
-                          exchangeCode(weakClient, applicationId, codeVerifier, result, code, redirectUri);
+                          WipeOnExit const wipeCode(code);
+                          exchangeCode(weakClient, epoch, applicationId, codeVerifier, result, code, redirectUri);
                       }));
 }
 
@@ -60,24 +65,26 @@ using namespace velmora_discord;
 
 JNIEXPORT jboolean JNICALL VELMORA_NATIVE(nativeAuthorize)(JNIEnv*, jobject) {
     return javaBoolean(guardNative(false, [] {
-        auto const client = copyClient();
-        if (!client) {
+        ClientCopy const copy = copyClient();
+        if (!copy.client) {
             return false;
         }
         uint64_t applicationId = 0;
         {
             Lock socialLock(g_socialMutex);
-            if (g_authorizing || client->GetStatus() == discordpp::Client::Status::Ready) {
+            // A client replaced since the copy is not the one to sign in.
+            if (!isCurrentEpoch(copy.epoch) || g_authorizing ||
+                copy.client->GetStatus() == discordpp::Client::Status::Ready) {
                 return false;
             }
             applicationId = g_appId;
-            g_socialStatus = status_text::kOpeningAuthorization;
+            g_socialStatus->assign(status_text::kOpeningAuthorization);
             g_authorizing = true;
         }
         try {
-            startAuthorization(client, applicationId);
+            startAuthorization(copy.client, copy.epoch, applicationId);
         } catch (...) {
-            endSignIn(status_text::kAuthorizationCouldNotStart);
+            endSignIn(copy.epoch, status_text::kAuthorizationCouldNotStart);
             return false;
         }
         return true;

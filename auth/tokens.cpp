@@ -3,6 +3,7 @@
 #include "auth/sign_in.h"
 #include "bridge/boundary.h"
 #include "bridge/natives.h"
+#include "bridge/pump.h"
 #include "bridge/state.h"
 #include "bridge/status_texts.h"
 #include "bridge/strings.h"
@@ -11,76 +12,95 @@ namespace velmora_discord {
 namespace {
 
 using discordpp::AuthorizationTokenType;
+using discordpp::Client;
 using discordpp::ClientResult;
 
-void onTokenUpdated(std::weak_ptr<discordpp::Client> const& client, std::string& refreshToken,
+// The refresh token a dropped or replaced client was issued is still the
+// game's: Discord may already have spent the token it replaces. A newer one
+// replaces it in the slot.
+void parkRefreshToken(Secret const& refreshToken) VELMORA_REQUIRES(g_socialMutex) {
+    if (refreshToken.empty()) {
+        return;
+    }
+    *g_refreshPending = refreshToken;
+    g_refreshTokenWaiting.store(true, std::memory_order_release);
+}
+
+void onTokenUpdated(std::weak_ptr<Client> const& weakClient, uint64_t epoch, Secret const& refreshToken,
                     ClientResult const& result) {
     bool const accepted = result.Successful();
     {
         Lock socialLock(g_socialMutex);
+        if (!isCurrentEpoch(epoch)) {
+            parkRefreshToken(refreshToken);
+            return;
+        }
         g_authorizing = false;
-        if (accepted && !refreshToken.empty()) {
-            g_refreshPending = std::move(refreshToken);
-            g_refreshTokenWaiting.store(true, std::memory_order_release);
+        if (accepted) {
+            parkRefreshToken(refreshToken);
         }
     }
     if (!accepted) {
-        socialStatus(status_text::kTokenUpdateFailed);
+        socialStatus(epoch, status_text::kTokenUpdateFailed);
         return;
     }
-    auto const liveClient = client.lock();
-    if (!liveClient) {
-        return;
+    CallbackClient const client{weakClient};
+    if (client && socialStatus(epoch, status_text::kConnecting)) {
+        client->Connect();
     }
-    socialStatus(status_text::kConnecting);
-    liveClient->Connect();
 }
 
 }  // namespace
 
-void endSignIn(char const* statusText) {
-    guardNative([statusText] { socialStatus(statusText); });
+void endSignIn(uint64_t epoch, char const* statusText, Secret const& issuedRefreshToken) {
     Lock socialLock(g_socialMutex);
-    g_authorizing = false;
-}
-
-void acceptDiscordTokens(std::weak_ptr<discordpp::Client> client, ClientResult result, std::string accessToken,
-                         std::string refreshToken, AuthorizationTokenType tokenType, bool restoring) {
-    if (!result.Successful() || accessToken.empty()) {
-        endSignIn(restoring ? status_text::kSessionExpired : status_text::kExchangeFailed);
+    if (!isCurrentEpoch(epoch)) {
+        parkRefreshToken(issuedRefreshToken);
         return;
     }
-    auto const liveClient = client.lock();
-    if (!liveClient) {
+    // The flag first: a new sign-in can start even if the text cannot be set.
+    g_authorizing = false;
+    g_socialStatus->assign(statusText);
+}
+
+void acceptDiscordTokens(std::weak_ptr<Client> const& weakClient, uint64_t epoch, ClientResult const& result,
+                         std::string accessToken, std::string refreshToken, AuthorizationTokenType tokenType,
+                         bool restoring) {
+    WipeOnExit const wipeAccessToken(accessToken);
+    Secret const issuedRefreshToken = Secret::taking(refreshToken);
+    if (!result.Successful() || accessToken.empty()) {
+        endSignIn(epoch, restoring ? status_text::kSessionExpired : status_text::kExchangeFailed, issuedRefreshToken);
+        return;
+    }
+    CallbackClient const client{weakClient};
+    if (!client || !isCurrentEpoch(epoch)) {
+        Lock socialLock(g_socialMutex);
+        parkRefreshToken(issuedRefreshToken);
         return;
     }
     try {
-        liveClient->UpdateToken(
-            tokenType, std::move(accessToken),
-            shielded([client, refreshToken = std::move(refreshToken)](ClientResult updateResult) mutable {
-                onTokenUpdated(client, refreshToken, updateResult);
-            }));
+        client->UpdateToken(tokenType, std::move(accessToken),
+                            shielded([weakClient, epoch, issuedRefreshToken](ClientResult updateResult) {
+                                onTokenUpdated(weakClient, epoch, issuedRefreshToken, updateResult);
+                            }));
     } catch (...) {
         // The update never reaches the SDK, so no callback will end this sign-in.
-        endSignIn(status_text::kTokenUpdateFailed);
+        endSignIn(epoch, status_text::kTokenUpdateFailed, issuedRefreshToken);
     }
 }
 
-void refreshSavedToken(std::shared_ptr<discordpp::Client> const& client, uint64_t applicationId,
-                       std::string savedToken) {
-    // The SDK reads the very text the callback later wipes, so no other copy remains.
-    auto const savedText = std::make_shared<std::string>(std::move(savedToken));
-    client->RefreshToken(
-        applicationId, *savedText,
-        shielded([weakClient = std::weak_ptr<discordpp::Client>(client), savedText](
-                     ClientResult result, std::string accessToken, std::string refreshToken,
-                     AuthorizationTokenType tokenType, int32_t, std::string) {
-            if (!savedText->empty()) {
-                wipe(*savedText);
-            }
-            acceptDiscordTokens(weakClient, result, std::move(accessToken), std::move(refreshToken), tokenType,
-                                true);
-        }));
+void refreshSavedToken(std::shared_ptr<Client> const& client, uint64_t epoch, uint64_t applicationId,
+                       Secret savedToken) {
+    // The SDK reads the very bytes the callback later wipes.
+    std::string const& savedText = savedToken.text();
+    client->RefreshToken(applicationId, savedText,
+                         shielded([weakClient = std::weak_ptr<Client>(client), epoch, savedToken = std::move(savedToken)](
+                                      ClientResult result, std::string accessToken, std::string refreshToken,
+                                      AuthorizationTokenType tokenType, int32_t, std::string) {
+                             savedToken.wipe();
+                             acceptDiscordTokens(weakClient, epoch, result, std::move(accessToken),
+                                                 std::move(refreshToken), tokenType, true);
+                         }));
 }
 
 }  // namespace velmora_discord
@@ -92,17 +112,15 @@ JNIEXPORT jstring JNICALL VELMORA_NATIVE(nativeTakeRefreshToken)(JNIEnv* env, jo
         if (!g_refreshTokenWaiting.load(std::memory_order_acquire)) {
             return nullptr;
         }
-        std::string token;
+        Secret token;
         {
             Lock socialLock(g_socialMutex);
             g_refreshTokenWaiting.store(false, std::memory_order_relaxed);  // taken now, or cleared since
-            if (g_refreshPending.empty()) {
+            if (g_refreshPending->empty()) {
                 return nullptr;
             }
-            token.swap(g_refreshPending);
+            std::swap(token, *g_refreshPending);
         }
-        // Armed only once there is a token, so the empty poll of every frame stays cheap.
-        WipeOnExit const wipeToken(token);
-        return sdkBytesToJava(env, token);
+        return sdkBytesToJava(env, token.text());
     });
 }

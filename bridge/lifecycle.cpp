@@ -3,10 +3,13 @@
 #include "auth/sign_in.h"
 #include "bridge/boundary.h"
 #include "bridge/natives.h"
+#include "bridge/pump.h"
+#include "bridge/secret.h"
 #include "bridge/state.h"
 #include "bridge/status_texts.h"
 #include "bridge/strings.h"
 #include "presence/join_secrets.h"
+#include "presence/presence.h"
 
 namespace velmora_discord {
 namespace {
@@ -16,19 +19,28 @@ using discordpp::Client;
 constexpr size_t kShortestSavedToken = 16;
 constexpr size_t kLongestSavedToken = 4096;
 
-void showConnectionStatus(Client::Status status, Client::Error, int32_t) {
+char const* connectionStatusText(Client::Status status) {
     switch (status) {
         case Client::Status::Ready:
-            socialStatus(status_text::kConnected);
-            break;
+            return status_text::kConnected;
         case Client::Status::Reconnecting:
-            socialStatus(status_text::kReconnecting);
-            break;
+            return status_text::kReconnecting;
         case Client::Status::Disconnected:
-            socialStatus(status_text::kDisconnected);
-            break;
+            return status_text::kDisconnected;
         default:
-            break;
+            return nullptr;
+    }
+}
+
+// Only the current client's changes reach the status line; each time it
+// becomes Ready it shows the game's presence again.
+void showConnectionStatus(std::weak_ptr<Client> const& weakClient, uint64_t epoch, Client::Status status) {
+    char const* const text = connectionStatusText(status);
+    if (text == nullptr || !socialStatus(epoch, text) || status != Client::Status::Ready) {
+        return;
+    }
+    if (CallbackClient const client{weakClient}) {
+        submitRequestedPresence(*client, epoch);
     }
 }
 
@@ -39,40 +51,55 @@ void forwardSdkLog(std::string message, discordpp::LoggingSeverity severity) {
     }
 }
 
+// What a start or a stop leaves behind for the client that follows. A
+// refresh token still waiting stays: Discord may already have spent the
+// token it replaces.
+void resetSocialState(uint64_t applicationId, bool authorizing, char const* statusText)
+    VELMORA_REQUIRES(g_socialMutex) {
+    g_appId = applicationId;
+    g_inviteResult->clear();
+    g_authorizing = authorizing;
+    g_requestedPresence->reset();
+    g_socialStatus->assign(statusText);
+}
+
 // Everything from taking the client lock on; an exception leaves what it
 // reached in place.
-void setUpClient(uint64_t applicationId, std::string const& launchCommand, std::string savedToken) {
+void setUpClient(uint64_t applicationId, std::string const& launchCommand, Secret savedToken)
+    VELMORA_EXCLUDES(g_clientMutex, g_joinMutex, g_socialMutex) {
     Lock clientLock(g_clientMutex);
-    if (g_client) {
-        g_client->ClearRichPresence();
-        g_client.reset();
+    if (*g_client) {
+        (*g_client)->ClearRichPresence();
+        g_client->reset();
     }
-    uint64_t joinGeneration = 0;
+    uint64_t epoch = 0;
     {
         Lock joinLock(g_joinMutex);
-        joinGeneration = restartJoinQueue();
+        Lock socialLock(g_socialMutex);
+        epoch = beginClientEpoch();
+        g_joinQueue->clear();
     }
     auto const client = std::make_shared<Client>();
+    std::weak_ptr<Client> const weakClient(client);
     client->AddLogCallback(shielded(forwardSdkLog), discordpp::LoggingSeverity::Warning);
-    client->SetActivityJoinCallback(shielded(
-        [joinGeneration](std::string joinSecret) { queueJoinSecret(joinGeneration, std::move(joinSecret)); }));
+    client->SetActivityJoinCallback(
+        shielded([epoch](std::string joinSecret) { queueJoinSecret(epoch, std::move(joinSecret)); }));
     bool const restoring = !savedToken.empty();
     {
         Lock socialLock(g_socialMutex);
-        g_appId = applicationId;
-        g_inviteResult.clear();
-        g_refreshPending.clear();
-        g_authorizing = restoring;
-        g_socialStatus = restoring ? status_text::kRestoring : status_text::kAuthorizationRequired;
+        resetSocialState(applicationId, restoring,
+                         restoring ? status_text::kRestoring : status_text::kAuthorizationRequired);
     }
-    client->SetStatusChangedCallback(shielded(showConnectionStatus));
+    client->SetStatusChangedCallback(shielded([weakClient, epoch](Client::Status status, Client::Error, int32_t) {
+        showConnectionStatus(weakClient, epoch, status);
+    }));
     if (!launchCommand.empty()) {
         client->RegisterLaunchCommand(applicationId, launchCommand);
     }
     client->SetApplicationId(applicationId);
-    g_client = client;
+    *g_client = client;
     if (restoring) {
-        refreshSavedToken(client, applicationId, std::move(savedToken));
+        refreshSavedToken(client, epoch, applicationId, std::move(savedToken));
     }
 }
 
@@ -88,41 +115,42 @@ JNIEXPORT jboolean JNICALL VELMORA_NATIVE(nativeInit)(JNIEnv* env, jobject, jlon
     }
     return javaBoolean(guardNative(false, [&] {
         std::string const command = jstrToUtf8(env, launchCommand);
-        std::string savedToken = jstrToUtf8(env, savedRefreshToken);
-        if (savedToken.size() < kShortestSavedToken || savedToken.size() > kLongestSavedToken) {
-            savedToken.clear();
+        std::string savedText = jstrToUtf8(env, savedRefreshToken);
+        Secret savedToken = Secret::taking(savedText);
+        if (savedToken.text().size() < kShortestSavedToken || savedToken.text().size() > kLongestSavedToken) {
+            savedToken = Secret();
         }
-        bool const published = reportingRegion("nativeInit", [&] {
+        return reportingRegion("nativeInit", [&] {
             setUpClient(static_cast<uint64_t>(applicationId), command, std::move(savedToken));
         });
-        return published;
     }));
 }
 
 JNIEXPORT void JNICALL VELMORA_NATIVE(nativeRunCallbacks)(JNIEnv*, jobject) {
-    guardNative([] { Discord_RunCallbacks(); });
+    guardNative([] { runCallbackPump(); });
 }
 
 JNIEXPORT void JNICALL VELMORA_NATIVE(nativeShutdown)(JNIEnv*, jobject) {
     guardNative([] {
-        std::shared_ptr<discordpp::Client> client;
+        std::shared_ptr<Client> client;
         {
+            // One holding of all three locks, so a start on another thread
+            // comes wholly before or wholly after this stop.
             Lock clientLock(g_clientMutex);
-            client.swap(g_client);
+            Lock joinLock(g_joinMutex);
+            Lock socialLock(g_socialMutex);
+            client.swap(*g_client);
+            beginClientEpoch();
+            g_joinQueue->clear();
+            resetSocialState(0, false, status_text::kNotSignedIn);
         }
         if (client) {
-            // Callbacks in this last pump still find the client alive.
+            // The stopped client's own results in this last pump change
+            // nothing but the refresh token they may carry.
             guardNative([&client] {
                 client->ClearRichPresence();
-                Discord_RunCallbacks();
+                runCallbackPump();
             });
         }
-        Lock joinLock(g_joinMutex);
-        restartJoinQueue();
-        Lock socialLock(g_socialMutex);
-        g_inviteResult.clear();
-        g_appId = 0;
-        g_authorizing = false;
-        g_socialStatus = status_text::kNotSignedIn;
     });
 }

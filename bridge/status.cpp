@@ -6,9 +6,13 @@
 
 namespace velmora_discord {
 
-void socialStatus(std::string const& text) {
+bool socialStatus(uint64_t epoch, std::string_view text) {
     Lock socialLock(g_socialMutex);
-    g_socialStatus = text;
+    if (!isCurrentEpoch(epoch)) {
+        return false;
+    }
+    g_socialStatus->assign(text);
+    return true;
 }
 
 }  // namespace velmora_discord
@@ -18,6 +22,6 @@ using namespace velmora_discord;
 JNIEXPORT jstring JNICALL VELMORA_NATIVE(nativeSocialStatus)(JNIEnv* env, jobject) {
     return guardNative<jstring>(nullptr, [env] {
         Lock socialLock(g_socialMutex);
-        return toJavaUtf16(env, g_socialStatus);
+        return toJavaUtf16(env, *g_socialStatus);
     });
 }

@@ -11,7 +11,7 @@ using namespace velmora_discord;
 JNIEXPORT jobjectArray JNICALL VELMORA_NATIVE(nativeGetFriends)(JNIEnv* env, jobject) {
     return guardNative<jobjectArray>(nullptr, [env]() -> jobjectArray {
         std::vector<std::string> records;
-        if (auto const client = copyClient()) {
+        if (auto const client = copyClient().client) {
             records = gatherFriendRecords(*client);
         }
         LocalRef<jclass> const stringClass(env, env->FindClass("java/lang/String"));

@@ -12,9 +12,13 @@ constexpr char kInviteMessage[] = "Join my Velmora Civ galaxy!";
 constexpr char kInviteSent[] = "Discord sent the activity invite";
 constexpr char kInviteRejected[] = "Discord rejected the invite; check friendship and game joinability";
 
-void storeInviteResult(discordpp::ClientResult const& result) {
+// An outcome that arrives after its client was replaced is not the new client's.
+void storeInviteResult(uint64_t epoch, discordpp::ClientResult const& result) VELMORA_EXCLUDES(g_socialMutex) {
     Lock socialLock(g_socialMutex);
-    g_inviteResult = result.Successful() ? kInviteSent : kInviteRejected;
+    if (!isCurrentEpoch(epoch)) {
+        return;
+    }
+    g_inviteResult->assign(result.Successful() ? kInviteSent : kInviteRejected);
     g_inviteResultWaiting.store(true, std::memory_order_release);
 }
 
@@ -25,15 +29,17 @@ using namespace velmora_discord;
 
 JNIEXPORT jboolean JNICALL VELMORA_NATIVE(nativeSendActivityInvite)(JNIEnv* env, jobject, jstring userId) {
     return javaBoolean(guardNative(false, [&] {
-        auto const client = copyClient();
-        if (!client || client->GetStatus() != discordpp::Client::Status::Ready) {
+        ClientCopy const copy = copyClient();
+        if (!copy.client || copy.client->GetStatus() != discordpp::Client::Status::Ready) {
             return false;
         }
         auto const recipient = parseUserId(jstrToUtf8(env, userId));
         if (!recipient) {
             return false;
         }
-        client->SendActivityInvite(*recipient, kInviteMessage, shielded(storeInviteResult));
+        copy.client->SendActivityInvite(
+            *recipient, kInviteMessage,
+            shielded([epoch = copy.epoch](discordpp::ClientResult result) { storeInviteResult(epoch, result); }));
         return true;
     }));
 }
@@ -45,11 +51,11 @@ JNIEXPORT jstring JNICALL VELMORA_NATIVE(nativePollInviteResult)(JNIEnv* env, jo
         }
         Lock socialLock(g_socialMutex);
         g_inviteResultWaiting.store(false, std::memory_order_relaxed);  // taken now, or cleared since
-        if (g_inviteResult.empty()) {
+        if (g_inviteResult->empty()) {
             return nullptr;
         }
-        std::string const outcome = std::move(g_inviteResult);
-        g_inviteResult.clear();
+        std::string const outcome = std::move(*g_inviteResult);
+        g_inviteResult->clear();
         return toJavaUtf16(env, outcome);
     });
 }

@@ -8,18 +8,13 @@
 
 namespace velmora_discord {
 
-uint64_t restartJoinQueue() {
-    g_joinQueue.clear();
-    return ++g_joinGeneration;
-}
-
-void queueJoinSecret(uint64_t clientGeneration, std::string joinSecret) {
+void queueJoinSecret(uint64_t epoch, std::string joinSecret) {
     if (joinSecret.empty()) {
         return;
     }
     Lock joinLock(g_joinMutex);
-    if (clientGeneration == g_joinGeneration) {
-        g_joinQueue.push_back(std::move(joinSecret));
+    if (isCurrentEpoch(epoch)) {
+        g_joinQueue->push_back(std::move(joinSecret));
         g_joinSecretWaiting.store(true, std::memory_order_release);
     }
 }
@@ -36,13 +31,13 @@ JNIEXPORT jstring JNICALL VELMORA_NATIVE(nativePollJoinSecret)(JNIEnv* env, jobj
         std::string joinSecret;
         {
             Lock joinLock(g_joinMutex);
-            if (g_joinQueue.empty()) {
+            if (g_joinQueue->empty()) {
                 g_joinSecretWaiting.store(false, std::memory_order_relaxed);
                 return nullptr;
             }
-            joinSecret = std::move(g_joinQueue.front());
-            g_joinQueue.pop_front();
-            g_joinSecretWaiting.store(!g_joinQueue.empty(), std::memory_order_relaxed);
+            joinSecret = std::move(g_joinQueue->front());
+            g_joinQueue->pop_front();
+            g_joinSecretWaiting.store(!g_joinQueue->empty(), std::memory_order_relaxed);
         }
         return sdkBytesToJava(env, joinSecret);
     });

@@ -1,5 +1,9 @@
-// The player's rich presence, built afresh from the game's arguments.
+// The player's rich presence: built afresh from the game's arguments, and
+// kept so it can be shown again whenever the client becomes Ready.
+#include "presence/presence.h"
+
 #include <charconv>
+#include <optional>
 
 #include "bridge/boundary.h"
 #include "bridge/natives.h"
@@ -20,7 +24,28 @@ void reportPresenceResult(discordpp::ClientResult const& result) {
                ")");
 }
 
+// Only the current client's presence is kept; an older client's is gone with it.
+void rememberPresence(uint64_t epoch, std::optional<discordpp::Activity> activity) VELMORA_EXCLUDES(g_socialMutex) {
+    Lock socialLock(g_socialMutex);
+    if (isCurrentEpoch(epoch)) {
+        *g_requestedPresence = std::move(activity);
+    }
+}
+
 }  // namespace
+
+void submitRequestedPresence(discordpp::Client& client, uint64_t epoch) {
+    std::optional<discordpp::Activity> activity;
+    {
+        Lock socialLock(g_socialMutex);
+        if (!isCurrentEpoch(epoch) || !g_requestedPresence->has_value()) {
+            return;
+        }
+        activity = *g_requestedPresence;
+    }
+    client.UpdateRichPresence(std::move(*activity), shielded(reportPresenceResult));
+}
+
 }  // namespace velmora_discord
 
 using namespace velmora_discord;
@@ -31,8 +56,8 @@ JNIEXPORT void JNICALL VELMORA_NATIVE(nativeUpdatePresence)(JNIEnv* env, jobject
                                                             jstring smallText, jstring partyId, jint partySize,
                                                             jint partyMax, jboolean partyPublic, jstring joinSecret) {
     guardNative([&] {
-        auto const client = copyClient();
-        if (!client) {
+        ClientCopy const copy = copyClient();
+        if (!copy.client) {
             return;
         }
         // Braced initialisation converts the texts in argument order.
@@ -43,15 +68,20 @@ JNIEXPORT void JNICALL VELMORA_NATIVE(nativeUpdatePresence)(JNIEnv* env, jobject
                                          startTimestamp,              partySize,
                                          partyMax,                    partyPublic == JNI_TRUE};
         reportingRegion("nativeUpdatePresence", [&] {
-            client->UpdateRichPresence(buildActivity(presence), shielded(reportPresenceResult));
+            discordpp::Activity activity = buildActivity(presence);
+            rememberPresence(copy.epoch, activity);
+            copy.client->UpdateRichPresence(std::move(activity), shielded(reportPresenceResult));
         });
     });
 }
 
 JNIEXPORT void JNICALL VELMORA_NATIVE(nativeClearPresence)(JNIEnv*, jobject) {
     guardNative([] {
-        if (auto const client = copyClient()) {
-            client->ClearRichPresence();
+        ClientCopy const copy = copyClient();
+        if (!copy.client) {
+            return;
         }
+        rememberPresence(copy.epoch, std::nullopt);
+        copy.client->ClearRichPresence();
     });
 }

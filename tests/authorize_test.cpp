@@ -82,7 +82,9 @@ TEST_F(AuthorizeTest, ManyThreadsAtOnceStartExactlyOneAttempt) {
     EXPECT_EQ(velmora_sim::journalOf(Op::Authorize).size(), 1U);
 }
 
-TEST_F(AuthorizeTest, TheExchangeUsesTheApplicationIdReadWhenTheAttemptStarted) {
+// The first client's answer belongs to a client that is gone: no exchange
+// for it, and the new client's sign-in is its own.
+TEST_F(AuthorizeTest, AnAuthorizationAnsweredAfterItsClientWasReplacedExchangesNothing) {
     ASSERT_TRUE(init());
     velmora_sim::holdCompletions(Op::Authorize);
     ASSERT_TRUE(authorize());
@@ -98,9 +100,10 @@ TEST_F(AuthorizeTest, TheExchangeUsesTheApplicationIdReadWhenTheAttemptStarted) 
     velmora_sim::unblock(Op::GetStatus);
     holder.join();
 
-    auto const exchanges = velmora_sim::journalOf(Op::GetToken);
-    ASSERT_EQ(exchanges.size(), 1U);
-    EXPECT_EQ(exchanges[0].args.at("applicationId"), std::to_string(kApplicationId));
+    EXPECT_TRUE(velmora_sim::journalOf(Op::GetToken).empty());
+    EXPECT_EQ(status(), "Discord authorization required");
+    ASSERT_TRUE(authorize());
+    EXPECT_EQ(velmora_sim::journalOf(Op::Authorize).back().args.at("clientId"), std::to_string(kApplicationId + 7));
 }
 
 }  // namespace

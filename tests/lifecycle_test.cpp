@@ -123,15 +123,15 @@ TEST_F(LifecycleTest, ANativeDuringSetUpWaitsAndThenSeesTheNewClient) {
     EXPECT_EQ(clears.back().clientSerial, newClient);
 }
 
-TEST_F(LifecycleTest, ShutdownPumpFindsTheClientAliveAndKeepsTheNewRefreshToken) {
+TEST_F(LifecycleTest, ShutdownPumpConnectsNothingAndKeepsTheNewRefreshToken) {
     velmora_sim::holdCompletions(Op::UpdateToken);
     ASSERT_TRUE(init({}, velmora_sim::mintRefreshToken()));
     pump();  // the refresh completes; the update is held
     velmora_sim::releaseHeld(Op::UpdateToken);
 
-    shutdown();  // its one pump delivers the update while the client still lives
+    shutdown();  // its one pump delivers the update of the client it stopped
 
-    EXPECT_EQ(velmora_sim::journalOf(Op::Connect).size(), 1U);
+    EXPECT_TRUE(velmora_sim::journalOf(Op::Connect).empty());
     EXPECT_EQ(status(), "Not signed in to Discord");
     EXPECT_EQ(velmora_sim::liveClients(), 0);
     EXPECT_TRUE(takeRefreshToken().has_value());

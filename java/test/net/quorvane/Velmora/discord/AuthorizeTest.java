@@ -176,8 +176,10 @@ class AuthorizeTest {
                 arguments("success after a shutdown", Outcome.healthy(),
                         (Runnable) SocialSdkBackend::nativeShutdown, Road.NOT_SIGNED_IN),
                 arguments("failure after a shutdown", Outcome.failure(Road.ABORTED),
-                        (Runnable) SocialSdkBackend::nativeShutdown, Road.CANCELLED),
+                        (Runnable) SocialSdkBackend::nativeShutdown, Road.NOT_SIGNED_IN),
                 arguments("success after a new start", Outcome.healthy(), (Runnable) Road::init,
+                        Road.AUTHORIZATION_REQUIRED),
+                arguments("failure after a new start", Outcome.failure(Road.ABORTED), (Runnable) Road::init,
                         Road.AUTHORIZATION_REQUIRED));
     }
 

@@ -134,13 +134,14 @@ class InvitesTest {
         assertNull(SocialSdkBackend.nativePollInviteResult());
     }
 
-    @Test
-    void anOutcomeArrivingAfterShutdownIsStillReported() {
+    @ParameterizedTest(name = "after {0}")
+    @MethodSource("net.quorvane.Velmora.discord.Road#restarts")
+    void anOutcomeArrivingAfterItsClientIsGoneIsDropped(String name, Runnable restart) {
         SimulatedDiscord.holdCompletions("SendActivityInvite");
         assertTrue(SocialSdkBackend.nativeSendActivityInvite(FRIEND_ID));
-        SocialSdkBackend.nativeShutdown();
+        restart.run();
         SimulatedDiscord.releaseHeld("SendActivityInvite");
         Road.pump();
-        assertEquals(SENT, SocialSdkBackend.nativePollInviteResult());
+        assertNull(SocialSdkBackend.nativePollInviteResult());
     }
 }

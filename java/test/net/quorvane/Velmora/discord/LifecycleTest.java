@@ -96,11 +96,10 @@ class LifecycleTest {
             assertTrue(SimulatedDiscord.journal("ClientCreate").isEmpty());
         }
 
-        // The pump runs without a client too, and a late outcome is still stored.
+        // The pump runs without a client too; the stopped client's late outcome is not kept.
         Road.pump();
         assertEquals(0, SimulatedDiscord.queuedCallbacks());
-        assertEquals("Discord rejected the invite; check friendship and game joinability",
-                SocialSdkBackend.nativePollInviteResult());
+        assertNull(SocialSdkBackend.nativePollInviteResult());
     }
 
     @Test

@@ -156,16 +156,19 @@ class StartupRoadTest {
         Runnable newStart = Road::init;
         return Stream.of(
                 arguments("the refresh answers after a shutdown", "RefreshToken", 0, shutdown, Road.NOT_SIGNED_IN,
-                        false),
+                        true),
                 arguments("the refresh answers after a new start", "RefreshToken", 0, newStart,
-                        Road.AUTHORIZATION_REQUIRED, false),
+                        Road.AUTHORIZATION_REQUIRED, true),
                 arguments("the token update answers after a shutdown", "UpdateToken", 1, shutdown,
                         Road.NOT_SIGNED_IN, true),
                 arguments("the token update answers after a new start", "UpdateToken", 1, newStart,
                         Road.AUTHORIZATION_REQUIRED, true));
     }
 
-    /** An answer for a client that is gone connects nothing; an accepted token is still handed over. */
+    /**
+     * An answer for a client that is gone connects nothing, but the refresh token Discord issued is
+     * still handed over: the token it replaces may already be spent.
+     */
     @ParameterizedTest(name = "{0}")
     @MethodSource("lateAnswers")
     void anAnswerForAClientThatIsGoneConnectsNothing(String name, String heldOp, int pumpsFirst, Runnable clientGoes,
@@ -211,13 +214,18 @@ class StartupRoadTest {
                 "the refresh token handed out is not the characters Discord's bytes spell");
     }
 
+    /** The saved token that refresh replaced is spent, so the waiting one is the game's only session. */
     @Test
-    void aNewStartEmptiesATokenLeftPendingAtShutdown() {
+    void aNewStartKeepsATokenLeftPendingAtShutdown() {
         Road.init(SimulatedDiscord.mintRefreshToken());
         Road.pump(2);  // the token update is through; its refresh token waits
         SocialSdkBackend.nativeShutdown();
         Road.init();
-        assertNull(SocialSdkBackend.nativeTakeRefreshToken());
+        String token = SocialSdkBackend.nativeTakeRefreshToken();
+        assertNotNull(token);
+        Road.init(token);
+        Road.pump(Road.RESTORE_PUMPS);
+        Road.assertStatus(Road.CONNECTED_TEXT);
     }
 
     static Stream<Arguments> savedTokens() {
@@ -341,7 +349,7 @@ class StartupRoadTest {
         Road.assertStatus(Road.AUTHORIZATION_REQUIRED);
         assertNull(SocialSdkBackend.nativePollJoinSecret());
         assertNull(SocialSdkBackend.nativePollInviteResult());
-        assertNull(SocialSdkBackend.nativeTakeRefreshToken());
+        assertNotNull(SocialSdkBackend.nativeTakeRefreshToken(), "the first client's refresh token was dropped");
     }
 
     static Stream<Arguments> signInsInFlight() {

@@ -1,0 +1,28 @@
+#include "bridge/secret.h"
+
+#include "bridge/strings.h"
+
+namespace velmora_discord {
+
+Secret::Bytes::~Bytes() { velmora_discord::wipe(text); }
+
+Secret Secret::taking(std::string& text) {
+    WipeOnExit const wipeSource(text);  // also when the allocation fails
+    Secret secret;
+    secret.bytes_ = std::make_shared<Bytes>();
+    secret.bytes_->text = std::move(text);
+    return secret;
+}
+
+std::string const& Secret::text() const noexcept {
+    static std::string const* const none = new std::string;
+    return bytes_ ? bytes_->text : *none;
+}
+
+void Secret::wipe() const noexcept {
+    if (bytes_) {
+        velmora_discord::wipe(bytes_->text);
+    }
+}
+
+}  // namespace velmora_discord
