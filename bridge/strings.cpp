@@ -14,25 +14,6 @@ namespace {
 
 constexpr char kInvalidUnicode[] = "[invalid Unicode]";
 
-// Releases the virtual machine's characters however the copy ends.
-class StringUtfChars {
-public:
-    StringUtfChars(JNIEnv* env, jstring text) : env_(env), text_(text), chars_(env->GetStringUTFChars(text, nullptr)) {}
-    StringUtfChars(StringUtfChars const&) = delete;
-    StringUtfChars& operator=(StringUtfChars const&) = delete;
-    ~StringUtfChars() {
-        if (chars_ != nullptr) {
-            env_->ReleaseStringUTFChars(text_, chars_);
-        }
-    }
-    char const* get() const { return chars_; }
-
-private:
-    JNIEnv* env_;
-    jstring text_;
-    char const* chars_;
-};
-
 bool isContinuation(unsigned char byte) { return (byte & 0xC0U) == 0x80U; }
 
 // Length of the well-formed UTF-8 sequence at bytes[0], or 0 when it is ill-formed.
@@ -199,17 +180,152 @@ jstring terminatedUtf8ToJava(JNIEnv* env, std::string_view text) {
     return decodedToJava(env, text, asciiPrefix);
 }
 
+// Whether any of the 64 bytes is C0 or ED, the two lead bytes whose
+// sequences modified UTF-8 and UTF-8 read differently.
+bool hasDifferingLeadIn(unsigned char const* bytes) {
+    Bytes16 lanes[4];
+    std::memcpy(lanes, bytes, sizeof lanes);
+    Bytes16 zero = {};
+    Bytes16 const c0 = zero + static_cast<signed char>(0xC0);
+    Bytes16 const ed = zero + static_cast<signed char>(0xED);
+    Bytes16 hits = zero;
+    for (Bytes16 const& lane : lanes) {
+        hits |= (lane == c0) | (lane == ed);
+    }
+    uint64_t halves[2];
+    std::memcpy(halves, &hits, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
+size_t nextDifferingLead(unsigned char const* bytes, size_t at, size_t size) {
+    constexpr size_t kBlock = 64;
+    while (size - at >= kBlock && !hasDifferingLeadIn(bytes + at)) {
+        at += kBlock;
+    }
+    while (at < size && bytes[at] != 0xC0U && bytes[at] != 0xEDU) {
+        ++at;
+    }
+    return at;
+}
+
+// The UTF-16 unit of the three-byte form at bytes[0].
+uint32_t unitOfThreeBytes(unsigned char const* bytes) {
+    return ((bytes[0] & 0x0FU) << 12) | (continuationBits(bytes[1]) << 6) | continuationBits(bytes[2]);
+}
+
+constexpr unsigned char kReplacementCharacter[] = {0xEF, 0xBF, 0xBD};  // U+FFFD
+
+// ED A0..BF: the three-byte form of a surrogate half; B0 and up a low one.
+bool isSurrogateForm(unsigned char const* bytes, size_t remaining) {
+    return remaining >= 3 && bytes[0] == 0xEDU && bytes[1] >= 0xA0U;
+}
+
+bool isLowSurrogateForm(unsigned char const* bytes, size_t remaining) {
+    return isSurrogateForm(bytes, remaining) && bytes[1] >= 0xB0U;
+}
+
+// Rewrites the virtual machine's modified UTF-8 in place as UTF-8 and answers
+// its new size. Every rewritten sequence is no longer than the one it
+// replaces, so writing never overtakes reading.
+size_t modifiedToStandardUtf8(unsigned char* bytes, size_t size) {
+    size_t read = nextDifferingLead(bytes, 0, size);
+    size_t write = read;
+    while (read < size) {
+        unsigned char const* const sequence = bytes + read;
+        size_t const remaining = size - read;
+        if (sequence[0] == 0xC0U && remaining >= 2) {
+            bytes[write++] = 0;  // C0 80
+            read += 2;
+        } else if (isSurrogateForm(sequence, remaining)) {
+            if (!isLowSurrogateForm(sequence, remaining) && isLowSurrogateForm(sequence + 3, remaining - 3)) {
+                uint32_t const codePoint =
+                    0x10000U + ((unitOfThreeBytes(sequence) - 0xD800U) << 10) + (unitOfThreeBytes(sequence + 3) - 0xDC00U);
+                bytes[write++] = static_cast<unsigned char>(0xF0U | (codePoint >> 18));
+                bytes[write++] = static_cast<unsigned char>(0x80U | ((codePoint >> 12) & 0x3FU));
+                bytes[write++] = static_cast<unsigned char>(0x80U | ((codePoint >> 6) & 0x3FU));
+                bytes[write++] = static_cast<unsigned char>(0x80U | (codePoint & 0x3FU));
+                read += 6;
+            } else {
+                std::memcpy(bytes + write, kReplacementCharacter, sizeof kReplacementCharacter);
+                write += sizeof kReplacementCharacter;
+                read += 3;
+            }
+        } else {
+            bytes[write++] = sequence[0];  // ED 80..9F: a character below the surrogates
+            read += 1;
+        }
+        size_t const next = nextDifferingLead(bytes, read, size);
+        if (write != read) {
+            std::memmove(bytes + write, bytes + read, next - read);
+        }
+        write += next - read;
+        read = next;
+    }
+    return write;
+}
+
+// Modified UTF-8 takes at most three bytes a UTF-16 unit; GetStringUTFRegion
+// writes no more than INT_MAX bytes.
+constexpr size_t kMostBytesPerUnit = 3;
+constexpr jsize kLongestConvertible = (std::numeric_limits<jsize>::max() - 1) / 3;
+// Up to this many units convert on the stack: for a short text a heap
+// allocation costs about as much as the rest of the conversion.
+constexpr size_t kStackConversionUnits = 1024;
+
+// Room for the modified UTF-8 of a string, zeroed however the conversion
+// ends, as the text may be a secret.
+class ConversionBuffer {
+public:
+    explicit ConversionBuffer(size_t capacity) : bytes_(stackBytes_), used_(capacity) {
+        if (capacity > sizeof stackBytes_) {
+            heapBytes_ = std::make_unique_for_overwrite<char[]>(capacity);
+            bytes_ = heapBytes_.get();
+        }
+    }
+    ConversionBuffer(ConversionBuffer const&) = delete;
+    ConversionBuffer& operator=(ConversionBuffer const&) = delete;
+    ~ConversionBuffer() { explicit_bzero(bytes_, used_); }
+
+    char* data() { return bytes_; }
+    // Only this many bytes at the start were ever written.
+    void used(size_t size) { used_ = size; }
+
+private:
+    char stackBytes_[kMostBytesPerUnit * kStackConversionUnits + 1];
+    std::unique_ptr<char[]> heapBytes_;
+    char* bytes_;
+    size_t used_;
+};
+
 }  // namespace
 
+// GetStringUTFRegion into a buffer of the library's own: the virtual machine
+// allocates nothing, so no copy of a secret is left in its heap either.
 std::string jstrToUtf8(JNIEnv* env, jstring text) {
     if (env == nullptr || text == nullptr) {
         return {};
     }
-    StringUtfChars const chars(env, text);
-    if (chars.get() == nullptr) {
+    jsize const units = env->GetStringLength(text);
+    if (units <= 0) {
         return {};
     }
-    return std::string(chars.get());
+    if (units > kLongestConvertible) {
+        throw std::length_error("text too long to convert");
+    }
+    size_t const unitCount = static_cast<size_t>(units);
+    size_t const capacity = kMostBytesPerUnit * unitCount + 1;
+    ConversionBuffer buffer(capacity);
+    // Each unit takes at least one byte, and the bytes need not end in a zero.
+    std::memset(buffer.data() + unitCount, 0, capacity - unitCount);
+    env->GetStringUTFRegion(text, 0, units, buffer.data());
+    if (env->ExceptionCheck() == JNI_TRUE) {
+        throw JavaExceptionPending{};
+    }
+    // Modified UTF-8 has no zero byte, so the first one from unitCount on ends it.
+    size_t const modifiedSize = unitCount + std::strlen(buffer.data() + unitCount);
+    buffer.used(modifiedSize);
+    size_t const size = modifiedToStandardUtf8(reinterpret_cast<unsigned char*>(buffer.data()), modifiedSize);
+    return std::string(buffer.data(), size);
 }
 
 jstring toJavaUtf16(JNIEnv* env, std::string const& utf8) { return terminatedUtf8ToJava(env, utf8); }

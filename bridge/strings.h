@@ -8,8 +8,16 @@
 
 namespace velmora_discord {
 
-// The virtual machine's modified UTF-8 of a Java string, unchanged; empty for
-// a null environment, a null string or a failed GetStringUTFChars.
+// Thrown when the virtual machine failed to hand over a string's characters
+// and left its exception pending: the native that catches it must make no
+// further JNI call and return at once, leaving the exception to Java. Not a
+// std::exception, so nothing describes it as the library's own failure.
+struct JavaExceptionPending {};
+
+// The well-formed UTF-8 of a Java string: a surrogate pair as its four-byte
+// sequence, a lone surrogate as U+FFFD, U+0000 as a zero byte. Empty for a
+// null environment or a null string; throws JavaExceptionPending when the
+// virtual machine fails.
 std::string jstrToUtf8(JNIEnv* env, jstring text);
 
 // A new Java string from strict UTF-8; the whole result is "[invalid Unicode]"

@@ -62,7 +62,7 @@ TEST_F(PresenceTest, ARefusedUpdateIsOneLineWithTheErrorType) {
 TEST_F(PresenceTest, WithoutAClientNothingIsConvertedOrSent) {
     jvm.resetCalls();
     updatePresence("Exploring");
-    EXPECT_EQ(jvm.calls(velmora_fake_jni::Fn::GetStringUTFChars), 0);
+    EXPECT_EQ(jvm.calls(velmora_fake_jni::Fn::GetStringUTFRegion), 0);
     EXPECT_TRUE(velmora_sim::journal().empty());
     EXPECT_EQ(diagnostics->text(), "");
 }

@@ -62,8 +62,9 @@ class JstrToUtf8Table : public StringsTest, public ::testing::WithParamInterface
 TEST_P(JstrToUtf8Table, ReadsTheListedBytes) {
     ToUtf8Case const& entry = GetParam();
     jstring const text = entry.units ? jvm.newString(*entry.units) : nullptr;
-    EXPECT_EQ(jstrToUtf8(env, text), entry.bytes);
+    EXPECT_EQ(hexOf(jstrToUtf8(env, text)), hexOf(entry.bytes));
     EXPECT_EQ(jvm.heldStringBuffers(), 0);
+    EXPECT_EQ(jvm.pendingException(), std::nullopt);
     if (!entry.units) {
         EXPECT_EQ(jvm.totalCalls(), 0);
     }
@@ -77,13 +78,38 @@ TEST_F(StringsTest, JstrToUtf8WithoutAnEnvIsEmpty) {
     EXPECT_EQ(jvm.totalCalls(), 0);
 }
 
-TEST_F(StringsTest, JstrToUtf8IsEmptyWhenTheCharactersCannotBeHad) {
+TEST_F(StringsTest, JstrToUtf8ThrowsAndLeavesTheExceptionPendingWhenTheVirtualMachineFails) {
     jstring const text = jvm.newString(u"text");
-    jvm.failNext(Fn::GetStringUTFChars);
-    EXPECT_EQ(jstrToUtf8(env, text), "");
-    EXPECT_EQ(jvm.calls(Fn::ReleaseStringUTFChars), 0);
-    EXPECT_EQ(jvm.heldStringBuffers(), 0);
+    jvm.resetCalls();
+    jvm.failNext(Fn::GetStringUTFRegion);
+    EXPECT_THROW(jstrToUtf8(env, text), JavaExceptionPending);
+    EXPECT_EQ(jvm.pendingException(), "java/lang/StringIndexOutOfBoundsException");
+    // The fake fails the test on any call but ExceptionCheck after the failure.
+    EXPECT_EQ(jvm.calls(Fn::ExceptionCheck), 1);
+    EXPECT_EQ(jvm.totalCalls(), 3);
 }
+
+// A pattern of every kind of conversion, its UTF-8, and how often it repeats:
+// either side of the most units converted on the stack.
+class JstrToUtf8LongText : public StringsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(JstrToUtf8LongText, ConvertsLikeAShortOne) {
+    std::u16string const pattern = u"a\0\u00E9\U0001F600\xD800"s;
+    std::string const patternBytes = "a\0\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBD"s;
+    std::u16string units;
+    std::string expected;
+    for (int repeat = 0; repeat < GetParam(); ++repeat) {
+        units += pattern;
+        expected += patternBytes;
+    }
+    std::string const made = jstrToUtf8(env, jvm.newString(units));
+    auto const [differs, _] = std::mismatch(made.begin(), made.end(), expected.begin(), expected.end());
+    EXPECT_EQ(made.size(), expected.size());
+    EXPECT_EQ(differs, made.end()) << "differs from byte " << (differs - made.begin());
+}
+
+// 6 units a pattern: 1020 and 1026 units either side of 1024, then far beyond.
+INSTANTIATE_TEST_SUITE_P(StringsTest, JstrToUtf8LongText, ::testing::Values(170, 171, 5000));
 
 struct FailingCall {
     std::string bytes;

@@ -11,8 +11,9 @@
 // result: a reference used on another thread, an env used on a thread not its
 // own, a deleted reference, a JNI call with an exception pending (other than
 // the few JNI permits then), bytes for NewStringUTF that are not modified
-// UTF-8, a release of a buffer not handed out, or any entry of the table the
-// fake does not implement.
+// UTF-8, a release of a buffer not handed out, a region outside its string,
+// or any entry of the table the fake does not implement. GetStringUTFRegion
+// writes no terminating zero, which JNI does not promise.
 //
 // Failure switches: any implemented function can be made to fail on the next
 // call, on the nth call from now, or on every call from the nth on. A failing
@@ -25,6 +26,7 @@
 //   GetObjectArrayElement             null, OutOfMemoryError pending
 //   PushLocalFrame, EnsureLocalCapacity  JNI_ENOMEM, OutOfMemoryError pending
 //   SetObjectArrayElement             stores nothing, ArrayStoreException pending
+//   GetStringUTFRegion                writes nothing, StringIndexOutOfBoundsException pending
 //   ThrowNew                          JNI_ERR, throws nothing
 //   any other function                returns zero / null / JNI_FALSE and does nothing
 #pragma once
@@ -45,7 +47,7 @@ namespace velmora_fake_jni {
     X(PushLocalFrame) X(PopLocalFrame) X(NewGlobalRef) X(DeleteGlobalRef) X(DeleteLocalRef) X(IsSameObject)     \
     X(NewLocalRef) X(EnsureLocalCapacity) X(GetObjectClass) X(NewString) X(GetStringLength) X(GetStringChars)   \
     X(ReleaseStringChars) X(NewStringUTF) X(GetStringUTFLength) X(GetStringUTFChars) X(ReleaseStringUTFChars)  \
-    X(GetArrayLength) X(NewObjectArray) X(GetObjectArrayElement) X(SetObjectArrayElement)
+    X(GetArrayLength) X(NewObjectArray) X(GetObjectArrayElement) X(SetObjectArrayElement) X(GetStringUTFRegion)
 
 enum class Fn {
 #define VELMORA_FAKE_JNI_ENUMERATOR(name) name,

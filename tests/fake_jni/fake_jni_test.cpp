@@ -33,6 +33,22 @@ TEST_F(FakeJniTest, HandsOutModifiedUtf8AsAJvmDoes) {
     EXPECT_EQ(jvm.heldStringBuffers(), 0);
 }
 
+TEST_F(FakeJniTest, WritesARegionsModifiedUtf8WithoutATerminatingZero) {
+    jstring const text = jvm.newString(u"a\0\u00E9\U0001F600"s);
+    std::string buffer(16, '#');
+    env->GetStringUTFRegion(text, 1, 3, buffer.data());
+    EXPECT_EQ(buffer, "\xC0\x80\xC3\xA9\xED\xA0\xBD#########");
+    EXPECT_EQ(jvm.pendingException(), std::nullopt);
+}
+
+TEST_F(FakeJniTest, RefusesARegionOutsideItsString) {
+    jstring const text = jvm.newString(u"abc");
+    std::string buffer(8, '#');
+    EXPECT_NONFATAL_FAILURE(env->GetStringUTFRegion(text, 2, 2, buffer.data()), "region outside its string");
+    EXPECT_EQ(buffer, "########");
+    EXPECT_EQ(jvm.pendingException(), "java/lang/StringIndexOutOfBoundsException");
+}
+
 TEST_F(FakeJniTest, NewStringUtfReadsModifiedUtf8) {
     EXPECT_EQ(jvm.readString(env->NewStringUTF("a\xC0\x80" "b")), u"a\0b"s);
     EXPECT_EQ(jvm.readString(env->NewStringUTF("\xED\xA0\xBD\xED\xB8\x80")), u"\U0001F600");

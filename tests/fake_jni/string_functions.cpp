@@ -9,6 +9,7 @@ namespace velmora_fake_jni {
 namespace {
 
 constexpr char kOutOfMemory[] = "java/lang/OutOfMemoryError";
+constexpr char kIndexOutOfBounds[] = "java/lang/StringIndexOutOfBoundsException";
 
 std::shared_ptr<Object> makeString(std::u16string chars) {
     return std::make_shared<Object>(Object{Object::Kind::String, std::move(chars), {}, nullptr, {}});
@@ -142,6 +143,27 @@ void JNICALL releaseStringUtfChars(JNIEnv* env, jstring text, char const* utf) {
     }
 }
 
+void JNICALL getStringUtfRegion(JNIEnv* env, jstring text, jsize start, jsize length, char* buffer) {
+    Call const call(env, Fn::GetStringUTFRegion);
+    if (call.failing()) {
+        call.jvm().raise(call.env(), kIndexOutOfBounds);
+        return;
+    }
+    auto const object = call.jvm().resolveAs(call.env(), text, Object::Kind::String, call.function());
+    if (object == nullptr) {
+        return;
+    }
+    jsize const size = sizeOf(object->chars.size());
+    if (start < 0 || length < 0 || start > size - length) {
+        reportMisuse("GetStringUTFRegion was given a region outside its string");
+        call.jvm().raise(call.env(), kIndexOutOfBounds);
+        return;
+    }
+    std::string const bytes = modifiedUtf8Of(std::u16string_view(object->chars).substr(static_cast<size_t>(start),
+                                                                                      static_cast<size_t>(length)));
+    std::copy(bytes.begin(), bytes.end(), buffer);
+}
+
 }  // namespace
 
 void installStringFunctions(JNINativeInterface_& table) {
@@ -153,6 +175,7 @@ void installStringFunctions(JNINativeInterface_& table) {
     table.GetStringUTFLength = getStringUtfLength;
     table.GetStringUTFChars = getStringUtfChars;
     table.ReleaseStringUTFChars = releaseStringUtfChars;
+    table.GetStringUTFRegion = getStringUtfRegion;
 }
 
 }  // namespace velmora_fake_jni

@@ -142,11 +142,11 @@ class PresenceTest {
     }
 
     @Test
-    void aCharacterOutsideTheBmpReachesTheSdkAsTheJvmsModifiedUtf8() {
+    void aCharacterOutsideTheBmpReachesTheSdkAsItsFourByteUtf8() {
         Road.init();
         Presence.allEmpty().details("\uD83D\uDE00").submit();
-        // Each surrogate half in three bytes, passed on unchanged: not the four-byte UTF-8 form.
-        assertArrayEquals(Bytes.of(0xED, 0xA0, 0xBD, 0xED, 0xB8, 0x80), submittedBytes("details"));
+        // Not the JVM's modified UTF-8, which spells each surrogate half in three bytes.
+        assertArrayEquals(Bytes.of(0xF0, 0x9F, 0x98, 0x80), submittedBytes("details"));
     }
 
     static Stream<Arguments> clientStates() {

@@ -292,15 +292,15 @@ class StartupRoadTest {
         return Stream.of(
                 arguments("ASCII", "velmora://launch --galaxy 7", Bytes.utf8("velmora://launch --galaxy 7")),
                 arguments("a two-byte character", "/opt/Velmora/spiel-é", Bytes.utf8("/opt/Velmora/spiel-é")),
-                // The JVM's modified UTF-8: each surrogate half in three bytes.
+                // Not the JVM's modified UTF-8, which spells each surrogate half in three bytes and U+0000 in two.
                 arguments("a character outside the BMP", "velmora-\uD83D\uDE00",
-                        Bytes.concat(Bytes.utf8("velmora-"), Bytes.of(0xED, 0xA0, 0xBD, 0xED, 0xB8, 0x80))),
-                arguments("U+0000", "a\u0000b", Bytes.concat(Bytes.utf8("a"), Bytes.of(0xC0, 0x80), Bytes.utf8("b"))));
+                        Bytes.concat(Bytes.utf8("velmora-"), Bytes.of(0xF0, 0x9F, 0x98, 0x80))),
+                arguments("U+0000", "a\u0000b", Bytes.of(0x61, 0x00, 0x62)));
     }
 
     @ParameterizedTest(name = "{0}")
     @MethodSource("launchCommands")
-    void aLaunchCommandIsRegisteredAsTheJvmsBytes(String name, String launchCommand, byte[] expected) {
+    void aLaunchCommandIsRegisteredAsItsUtf8(String name, String launchCommand, byte[] expected) {
         assertTrue(SocialSdkBackend.nativeInit(APP_ID, launchCommand, null));
         List<Map<String, byte[]>> registered = SimulatedDiscord.journalBytes("RegisterLaunchCommand");
         assertEquals(1, registered.size());
