@@ -72,6 +72,16 @@ final class RefreshTokenStore implements AutoCloseable {
         return Files.exists(file);
     }
 
+    /**
+     * Forgets the saved token when it is still this one, the token whose session
+     * has expired: one saved since is newer and still works.
+     */
+    void discardIfStill(String expiredToken) {
+        if (expiredToken != null && expiredToken.equals(load())) {
+            discard();
+        }
+    }
+
     /** Forgets the saved token: the session it belonged to is gone. */
     void discard() {
         try {

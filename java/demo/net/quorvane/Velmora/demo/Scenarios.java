@@ -35,6 +35,7 @@ final class Scenarios {
     private static final String CONNECTING = "Connecting to Discord";
     private static final String CONNECTED = "Connected to Discord";
     private static final String SESSION_EXPIRED = "Saved Discord session expired; authorize Discord again";
+    private static final String MAIN_MENU = "In the main menu";
 
     private static final String INVITE_SENT = "Discord sent the activity invite";
     private static final String INVITE_REJECTED =
@@ -185,19 +186,27 @@ final class Scenarios {
         quitGame();
         startGame();
         expectStatus(RESTORING);
+        transcript.event(Actor.GAME, "nativeUpdatePresence: \"" + MAIN_MENU + "\", while the session is restored");
+        SocialSdkBackend.nativeUpdatePresence(MAIN_MENU, null, 0, null, null, null, null, null, 0, 0, false, null);
         int saved = loop.refreshTokensSaved();
         loop.runUntilStatuses(List.of(CONNECTING, CONNECTED), RESTORE_ROUND_TRIPS);
         require(loop.refreshTokensSaved() == saved + 1, "the restored session's new refresh token was not saved");
+        // Connecting clears presence set before; the library shows it again.
+        Map<String, String> shown = SimulatedDiscord.lastActivity();
+        require(shown != null && MAIN_MENU.equals(shown.get("details")),
+                "Discord lost the presence the game set before it connected");
+        transcript.event(Actor.DISCORD, "shows \"" + MAIN_MENU + "\" once connected");
     }
 
     private void expired() {
         quitGame();
         transcript.event(Actor.DISCORD, "(the saved session has expired meanwhile: its refresh will be refused)");
         SimulatedDiscord.scriptOutcome("RefreshToken", Outcome.failure(AUTHORIZATION_FAILED));
-        startGame();
+        String handedToInit = startGame();
         expectStatus(RESTORING);
         loop.runUntilStatuses(List.of(SESSION_EXPIRED), 1);
-        tokenStore.discard();
+        tokenStore.discardIfStill(handedToInit);
+        require(!tokenStore.holdsSession(), "the expired session is still saved");
         transcript.event(Actor.STORE, "saved session deleted: it will never work again");
         transcript.event(Actor.PLAYER, "reads the status line and connects Discord again");
         signInInteractively();
@@ -213,7 +222,8 @@ final class Scenarios {
         transcript.event(Actor.STORE, "the saved session stays for the next start (" + tokenStore.describe() + ")");
     }
 
-    private void startGame() {
+    /** Starts the client with the saved session, which it returns (null when there is none). */
+    private String startGame() {
         String savedSession = tokenStore.load();
         transcript.event(Actor.GAME, savedSession == null
                 ? "starts without a saved Discord session"
@@ -223,6 +233,7 @@ final class Scenarios {
                 + (savedSession == null ? "null" : "<the saved token>") + ") -> " + started);
         require(started, "nativeInit did not start the Discord client");
         loop.showStatus();
+        return savedSession;
     }
 
     private void quitGame() {
