@@ -93,4 +93,35 @@ std::optional<std::u16string> decodeModifiedUtf8(std::string_view bytes) {
     return units;
 }
 
+std::string encodeUtf8(std::u16string_view units) {
+    std::string bytes;
+    for (size_t at = 0; at < units.size(); ++at) {
+        uint32_t value = units[at];
+        bool const isHigh = value >= 0xD800 && value <= 0xDBFF;
+        bool const pairsWithNext = isHigh && at + 1 < units.size() && units[at + 1] >= 0xDC00 && units[at + 1] <= 0xDFFF;
+        if (pairsWithNext) {
+            value = 0x10000 + ((value - 0xD800) << 10) + (units[++at] - 0xDC00u);
+        } else if (value >= 0xD800 && value <= 0xDFFF) {
+            value = 0xFFFD;
+        }
+        // The Unicode Standard's table 3-6: the payload bits of each length.
+        if (value < 0x80) {
+            bytes += static_cast<char>(value);
+        } else if (value < 0x800) {
+            bytes += static_cast<char>(0xC0 | (value >> 6));
+            bytes += static_cast<char>(0x80 | (value & 0x3F));
+        } else if (value < 0x10000) {
+            bytes += static_cast<char>(0xE0 | (value >> 12));
+            bytes += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (value & 0x3F));
+        } else {
+            bytes += static_cast<char>(0xF0 | (value >> 18));
+            bytes += static_cast<char>(0x80 | ((value >> 12) & 0x3F));
+            bytes += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (value & 0x3F));
+        }
+    }
+    return bytes;
+}
+
 }  // namespace velmora_fuzz

@@ -1,6 +1,6 @@
-// Independent definitions of the two byte forms the library decodes, written
-// from the standards' tables rather than from the library's code, for the
-// fuzz targets to compare with.
+// Independent definitions of the byte forms the library decodes and
+// encodes, written from the standards' tables rather than from the library's
+// code, for the fuzz targets to compare with.
 #pragma once
 
 #include <optional>
@@ -19,5 +19,10 @@ std::optional<std::u16string> decodeStrictUtf8(std::string_view bytes);
 // on its own, U+0000 as C0 80 and no other overlong form; std::nullopt when
 // the bytes before the first zero are not that.
 std::optional<std::u16string> decodeModifiedUtf8(std::string_view bytes);
+
+// The UTF-8 of UTF-16 units: a high surrogate followed by a low one is one
+// supplementary character, any other surrogate is U+FFFD (the Unicode
+// Standard's "maximal subpart" replacement for a lone surrogate).
+std::string encodeUtf8(std::u16string_view units);
 
 }  // namespace velmora_fuzz
