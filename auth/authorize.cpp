@@ -32,6 +32,9 @@ void exchangeCode(std::weak_ptr<Client> const& weakClient, uint64_t epoch, uint6
                          shielded([weakClient, epoch](ClientResult exchangeResult, std::string accessToken,
                                                       std::string refreshToken, AuthorizationTokenType tokenType,
                                                       int32_t, std::string) {
+                             // What a move leaves in a short text's inline buffer, too.
+                             WipeOnExit const wipeAccessToken(accessToken);
+                             WipeOnExit const wipeRefreshToken(refreshToken);
                              acceptDiscordTokens(weakClient, epoch, exchangeResult, std::move(accessToken),
                                                  std::move(refreshToken), tokenType, false);
                          }));

@@ -98,6 +98,9 @@ void refreshSavedToken(std::shared_ptr<Client> const& client, uint64_t epoch, ui
                                       ClientResult result, std::string accessToken, std::string refreshToken,
                                       AuthorizationTokenType tokenType, int32_t, std::string) {
                              savedToken.wipe();
+                             // What a move leaves in a short text's inline buffer, too.
+                             WipeOnExit const wipeAccessToken(accessToken);
+                             WipeOnExit const wipeRefreshToken(refreshToken);
                              acceptDiscordTokens(weakClient, epoch, result, std::move(accessToken),
                                                  std::move(refreshToken), tokenType, true);
                          }));
