@@ -5,6 +5,31 @@
 // Unscripted, the simulator behaves like a healthy Discord. Every scripted
 // behaviour applies to the next matching call and is then used up, unless
 // stated otherwise. All functions are thread-safe.
+//
+// As the published binding does, the simulator:
+// - keeps its own copy of every callback it is given (completion, status,
+//   join, log) and destroys the original at once, so whatever a callback
+//   captures by value exists twice and the original is freed;
+// - ends every request a client still has pending (queued, held by
+//   holdCompletions or in flight) with ClientDestroyed and empty values when
+//   the client is destroyed, delivered by a later pump, unless its Outcome
+//   says deliverAfterDrop. Discord never answered such a request, so nothing
+//   it would have used up or issued is: its code or refresh token stays
+//   usable and its grant is taken back (and leaves issuedSecrets);
+// - clears presence set before connecting: each time a client's status
+//   becomes Ready (by the status walk, queueStatus or forceStatus), the
+//   activity it submitted while it was not Ready is dropped, before its
+//   status callback runs; one submitted while it was Ready stays, across
+//   Reconnecting and Ready too;
+// - refuses with ValidationError, leaving lastActivity() as it was, an
+//   activity with a field out of its documented range: details, state,
+//   largeText, smallText, partyId and joinSecret 2 to 128 characters,
+//   largeImage and smallImage 1 to 300. The lower bounds count characters
+//   (every byte that is not a UTF-8 continuation byte starts one), the upper
+//   ones UTF-16 units (the stricter reading: a four-byte form counts two).
+//   Fields not set are not checked;
+// - reports a client destroyed inside one of its own callbacks, while the
+//   pump runs it or destroys it, in contractBreaches().
 #pragma once
 
 #include <chrono>
@@ -78,6 +103,9 @@ struct Outcome {
     // Authorize: a code whose bytes are these (an otherwise healthy code is still issued).
     // GetToken/RefreshToken: the refresh token issued has these bytes.
     std::optional<std::string> overrideText{};
+    // The result arrives even when its client is destroyed first, as from a
+    // server that already answered (a refresh so answered rotates the token).
+    bool deliverAfterDrop = false;
 };
 
 enum class ThrowKind {
@@ -135,8 +163,8 @@ struct Call {
 };
 
 // Back to the healthy, empty initial state: no scripts, no journal, no queue,
-// deterministic mode, the default relationships, no tokens, threads blocked in
-// the binding released. Clients still alive stay registered and keep their
+// deterministic mode, the default relationships, no tokens, no contract
+// breaches, threads blocked in the binding released. Clients still alive stay registered and keep their
 // callbacks, settings and status; their later calls work against the new state.
 void reset();
 
@@ -174,7 +202,7 @@ std::vector<Relationship> defaultRelationships();
 // A refresh token as if issued in an earlier run; RefreshToken accepts it once.
 std::string mintRefreshToken();
 // Every token, code and verifier the simulator issued or was given by
-// CreateAuthorizationCodeVerifier, for leak checks.
+// CreateAuthorizationCodeVerifier, for leak checks; a withdrawn grant's are not.
 std::vector<std::string> issuedSecrets();
 
 // Asynchronous mode: completions and the steps of Connect's status walk are
@@ -187,7 +215,8 @@ void setAsynchronous(bool on, std::chrono::milliseconds delay = std::chrono::mil
 std::vector<Call> journal();
 std::vector<Call> journalOf(Op op);
 void clearJournal();
-std::optional<SubmittedActivity> lastActivity();  // cleared by ClearRichPresence
+// Cleared by ClearRichPresence, and by the Ready of a client that set it early.
+std::optional<SubmittedActivity> lastActivity();
 int liveClients();
 int queuedCallbacks();  // what the next pump would deliver; not held or in flight
 int heldCompletions(Op op);
@@ -198,6 +227,9 @@ discordpp::Client::Status status();                    // of the newest client
 // given by reference held only zero bytes (its length unchanged). One entry
 // per delivered refresh completion, oldest first.
 std::vector<bool> refreshTextsWiped();
+// One description (no secrets) per client destroyed inside its own
+// callback, oldest first; reset() empties it.
+std::vector<std::string> contractBreaches();
 
 // --- checks of the simulator's own logic -------------------------------------
 std::string s256Challenge(std::string const& verifier);

@@ -103,7 +103,7 @@ SIM_NATIVE(void, reset)(JNIEnv* env, jclass) {
 
 SIM_NATIVE(void, scriptOutcome0)(JNIEnv* env, jclass, jstring op, jint failWith, jboolean emptyCode,
                                  jboolean emptyAccessToken, jboolean emptyRefreshToken,
-                                 jbyteArray overrideText) {
+                                 jbyteArray overrideText, jboolean deliverAfterDrop) {
     guarded(env, [&] {
         velmora_sim::Outcome outcome;
         if (failWith >= 0) {
@@ -115,6 +115,7 @@ SIM_NATIVE(void, scriptOutcome0)(JNIEnv* env, jclass, jstring op, jint failWith,
         if (overrideText != nullptr) {
             outcome.overrideText = textOrBytes(env, overrideText);
         }
+        outcome.deliverAfterDrop = deliverAfterDrop == JNI_TRUE;
         velmora_sim::scriptOutcome(opNamed(env, op), std::move(outcome));
     });
 }
@@ -296,4 +297,9 @@ SIM_NATIVE(jbooleanArray, refreshTextsWiped0)(JNIEnv* env, jclass) {
         }
         return array.release();
     });
+}
+
+SIM_NATIVE(jobjectArray, contractBreaches0)(JNIEnv* env, jclass) {
+    return guarded(env, jobjectArray{},
+                   [&] { return toJavaByteArrays(env, velmora_sim::contractBreaches()); });
 }

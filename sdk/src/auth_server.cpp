@@ -20,9 +20,21 @@ constexpr std::size_t kTokenLength = 40;
 constexpr std::size_t kCodeLength = 30;
 constexpr int32_t kTokenLifetimeSeconds = 604800;
 
+using CodeRequest = Request<std::string, std::string>;
+using TokenRequest = Request<std::string, std::string, AuthorizationTokenType, int32_t, std::string>;
+using PlainRequest = Request<>;
+
 std::string issue(Guard const&, std::string secret) {
     simulator().session.issuedSecrets.push_back(secret);
     return secret;
+}
+
+// A secret of a withdrawn answer was never handed out.
+void unissue(Guard const&, std::string const& secret) {
+    std::vector<std::string>& issued = simulator().session.issuedSecrets;
+    if (auto const found = std::ranges::find(issued, secret); found != issued.end()) {
+        issued.erase(found);
+    }
 }
 
 std::string newToken(Guard const& lock) {
@@ -43,20 +55,24 @@ TokenGrant grantTokens(Guard const& lock, Outcome const& outcome) {
     grant.refreshToken =
         outcome.overrideText ? issue(lock, *outcome.overrideText) : newToken(lock);
     session.unusedRefreshTokens.insert(grant.refreshToken);
-    if (outcome.emptyAccessToken) {
-        grant.accessToken.clear();
-    }
-    if (outcome.emptyRefreshToken) {
-        grant.refreshToken.clear();
-    }
     return grant;
+}
+
+void revoke(Guard const& lock, TokenGrant const& grant) {
+    if (grant.refusal) {
+        return;
+    }
+    Session& session = simulator().session;
+    session.accessTokens.erase(grant.accessToken);
+    session.unusedRefreshTokens.erase(grant.refreshToken);
+    unissue(lock, grant.accessToken);
+    unissue(lock, grant.refreshToken);
 }
 
 // The refusal stands when scripted; otherwise the request's own check decides
 // and, if it passes, a new pair is granted.
 template <class Check>
-TokenGrant decide(Guard const& lock, Op op, Check&& requestIsValid) {
-    Outcome const outcome = takeOutcome(lock, op).value_or(Outcome{});
+TokenGrant decide(Guard const& lock, Outcome const& outcome, Check&& requestIsValid) {
     if (outcome.failWith) {
         return TokenGrant{outcome.failWith, {}, {}};
     }
@@ -66,19 +82,45 @@ TokenGrant decide(Guard const& lock, Op op, Check&& requestIsValid) {
     return grantTokens(lock, outcome);
 }
 
-Delivery tokenCompletion(discordpp::Client::TokenExchangeCallback callback, TokenGrant grant) {
+// The grant as delivered, emptied where the outcome says; a withdrawal also
+// takes the grant back.
+Pending tokenAnswer(TokenRequest const& asked, Outcome const& outcome, TokenGrant grant,
+                    Withdrawal undoRequest) {
     if (grant.refusal) {
-        return completion(std::move(callback), Access::result(*grant.refusal), std::string(),
-                          std::string(), AuthorizationTokenType::Bearer, int32_t{0}, std::string());
+        return asked.answer(std::move(undoRequest), *grant.refusal, std::string(), std::string(),
+                            AuthorizationTokenType::Bearer, int32_t{0}, std::string());
     }
-    return completion(std::move(callback), Access::result(ErrorType::None),
-                      std::move(grant.accessToken), std::move(grant.refreshToken),
-                      AuthorizationTokenType::Bearer, kTokenLifetimeSeconds,
-                      std::string(kDefaultScopes));
+    std::string accessToken = outcome.emptyAccessToken ? std::string() : grant.accessToken;
+    std::string refreshToken = outcome.emptyRefreshToken ? std::string() : grant.refreshToken;
+    return asked.answer(
+        [grant = std::move(grant), undoRequest = std::move(undoRequest)](Guard const& lock) {
+            revoke(lock, grant);
+            undoRequest(lock);
+        },
+        ErrorType::None, std::move(accessToken), std::move(refreshToken), AuthorizationTokenType::Bearer,
+        kTokenLifetimeSeconds, std::string(kDefaultScopes));
 }
 
 bool holdsOnlyZeros(std::string const& text, std::size_t length) {
     return text.size() == length && std::ranges::all_of(text, [](char c) { return c == '\0'; });
+}
+
+// Runs after whichever answer the pending request gets.
+Pending followedBy(Pending pending, Delivery after) {
+    auto const shared = std::make_shared<Delivery const>(std::move(after));
+    auto const then = [shared](Delivery first) -> Delivery {
+        return [first = std::move(first), shared] {
+            first();
+            (*shared)();
+        };
+    };
+    pending.delivery = then(std::move(pending.delivery));
+    if (pending.endForDroppedClient) {
+        pending.endForDroppedClient = [end = std::move(pending.endForDroppedClient), then](Guard const& lock) {
+            return then(end(lock));
+        };
+    }
+    return pending;
 }
 
 }  // namespace
@@ -91,36 +133,43 @@ discordpp::AuthorizationCodeVerifier createVerifier() {
     return Access::verifier(std::move(text), std::move(challenge));
 }
 
-void authorize(AuthorizationRequest const& request,
+void authorize(uint64_t client, AuthorizationRequest const& request,
                discordpp::Client::AuthorizationCallback callback) {
     Guard lock = simulator().lock();
     Outcome const outcome = takeOutcome(lock, Op::Authorize).value_or(Outcome{});
+    CodeRequest const asked(client, Op::Authorize, outcome, std::move(callback));
     std::optional<ErrorType> refusal = outcome.failWith;
     if (!refusal && !(request.clientId && request.codeChallenge)) {
         refusal = ErrorType::ValidationError;
     }
     if (refusal) {
-        queueCompletion(lock, Op::Authorize,
-                        completion(std::move(callback), Access::result(*refusal), std::string(),
-                                   std::string()));
+        queueCompletion(lock, Op::Authorize, asked.fail(*refusal));
         return;
     }
     std::string code;
+    Withdrawal withdrawal;
     if (!outcome.emptyCode) {
         code = issue(lock, outcome.overrideText.value_or(randomText(lock, kCodeLength, kTokenAlphabet)));
         simulator().session.codes[code] =
             IssuedCode{*request.clientId, *request.codeChallenge, kRedirectUri, false};
+        withdrawal = [code](Guard const& withdrawing) {
+            simulator().session.codes.erase(code);
+            unissue(withdrawing, code);
+        };
     }
     queueCompletion(lock, Op::Authorize,
-                    completion(std::move(callback), Access::result(ErrorType::None),
-                               std::move(code), std::string(kRedirectUri)));
+                    asked.answer(std::move(withdrawal), ErrorType::None, std::move(code),
+                                 std::string(kRedirectUri)));
 }
 
-void exchangeCode(uint64_t applicationId, std::string const& code, std::string const& codeVerifier,
-                  std::string const& redirectUri,
+void exchangeCode(uint64_t client, uint64_t applicationId, std::string const& code,
+                  std::string const& codeVerifier, std::string const& redirectUri,
                   discordpp::Client::TokenExchangeCallback callback) {
     Guard lock = simulator().lock();
-    TokenGrant grant = decide(lock, Op::GetToken, [&] {
+    Outcome const outcome = takeOutcome(lock, Op::GetToken).value_or(Outcome{});
+    TokenRequest const asked(client, Op::GetToken, outcome, std::move(callback));
+    bool spentTheCode = false;
+    TokenGrant grant = decide(lock, outcome, [&] {
         auto& codes = simulator().session.codes;
         auto const found = codes.find(code);
         if (found == codes.end() || found->second.used) {
@@ -128,55 +177,70 @@ void exchangeCode(uint64_t applicationId, std::string const& code, std::string c
         }
         IssuedCode& issued = found->second;
         issued.used = true;  // a code is spent by any attempt, as servers do
+        spentTheCode = true;
         return issued.clientId == applicationId && issued.redirectUri == redirectUri &&
                s256Challenge(codeVerifier) == issued.challenge;
     });
-    queueCompletion(lock, Op::GetToken, tokenCompletion(std::move(callback), std::move(grant)));
+    Withdrawal unspend = [spentTheCode, code](Guard const&) {
+        auto& codes = simulator().session.codes;
+        if (auto const found = codes.find(code); spentTheCode && found != codes.end()) {
+            found->second.used = false;
+        }
+    };
+    queueCompletion(lock, Op::GetToken, tokenAnswer(asked, outcome, std::move(grant), std::move(unspend)));
 }
 
-void redeemRefreshToken(std::string const& refreshToken,
+void redeemRefreshToken(uint64_t client, std::string const& refreshToken,
                         discordpp::Client::TokenExchangeCallback callback) {
     Guard lock = simulator().lock();
-    TokenGrant grant = decide(lock, Op::RefreshToken, [&] {
-        return simulator().session.unusedRefreshTokens.erase(refreshToken) > 0;
+    Outcome const outcome = takeOutcome(lock, Op::RefreshToken).value_or(Outcome{});
+    TokenRequest const asked(client, Op::RefreshToken, outcome, std::move(callback));
+    bool redeemed = false;
+    TokenGrant grant = decide(lock, outcome, [&] {
+        redeemed = simulator().session.unusedRefreshTokens.erase(refreshToken) > 0;
+        return redeemed;
     });
+    Withdrawal unredeem = [redeemed, refreshToken](Guard const&) {
+        if (redeemed) {
+            simulator().session.unusedRefreshTokens.insert(refreshToken);
+        }
+    };
     // The library promises to wipe the text it lent us by the time its
     // callback returns, and to keep it alive until the callback is destroyed.
     queueCompletion(lock, Op::RefreshToken,
-                    [deliver = tokenCompletion(std::move(callback), std::move(grant)),
-                     lent = &refreshToken, length = refreshToken.size()] {
-                        deliver();
-                        bool const wiped = holdsOnlyZeros(*lent, length);
-                        Guard deliveryLock = simulator().lock();
-                        simulator().session.refreshTextsWiped.push_back(wiped);
-                    });
+                    followedBy(tokenAnswer(asked, outcome, std::move(grant), std::move(unredeem)),
+                               [lent = &refreshToken, length = refreshToken.size()] {
+                                   bool const wiped = holdsOnlyZeros(*lent, length);
+                                   Guard deliveryLock = simulator().lock();
+                                   simulator().session.refreshTextsWiped.push_back(wiped);
+                               }));
 }
 
-void updateToken(uint64_t clientSerial, std::string const& accessToken,
+void updateToken(uint64_t client, std::string const& accessToken,
                  discordpp::Client::UpdateTokenCallback callback) {
     Guard lock = simulator().lock();
     Outcome const outcome = takeOutcome(lock, Op::UpdateToken).value_or(Outcome{});
+    PlainRequest const asked(client, Op::UpdateToken, outcome, std::move(callback));
     std::optional<ErrorType> refusal = outcome.failWith;
     if (!refusal && !simulator().session.accessTokens.contains(accessToken)) {
         refusal = ErrorType::AuthorizationFailed;
     }
     if (refusal) {
-        queueCompletion(lock, Op::UpdateToken,
-                        completion(std::move(callback), Access::result(*refusal)));
+        queueCompletion(lock, Op::UpdateToken, asked.fail(*refusal));
         return;
     }
     // The server's answer is what authorizes the client, not the call.
-    queueCompletion(lock, Op::UpdateToken,
-                    [clientSerial, deliver = completion(std::move(callback),
-                                                        Access::result(ErrorType::None))] {
-                        {
-                            Guard deliveryLock = simulator().lock();
-                            if (ClientState* client = liveClient(deliveryLock, clientSerial)) {
-                                client->authorized = true;
-                            }
-                        }
-                        deliver();
-                    });
+    Pending accepted = asked.answer({}, ErrorType::None);
+    accepted.delivery = [client, deliver = std::move(accepted.delivery)] {
+        {
+            Guard deliveryLock = simulator().lock();
+            if (ClientState* live = liveClient(deliveryLock, client)) {
+                live->authorized = true;
+            }
+        }
+        deliver();
+    };
+    queueCompletion(lock, Op::UpdateToken, std::move(accepted));
 }
 
 std::string mintRefreshToken() {

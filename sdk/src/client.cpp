@@ -25,11 +25,12 @@ std::string text(Value value) {
     }
 }
 
-// Swaps a new callback in under the lock; the replaced one is destroyed after it.
+// Swaps a copy of the new callback in under the lock; the replaced one is
+// destroyed after it.
 template <class Callback>
 void installCallback(std::shared_ptr<Callback const> ClientState::*slot, ClientState& client,
                      Callback callback) {
-    auto installed = std::make_shared<Callback const>(std::move(callback));
+    auto installed = velmora_sim::keepCopy(std::move(callback));
     Guard lock = simulator().lock();
     std::swap(client.*slot, installed);
 }
@@ -62,8 +63,7 @@ Client::~Client() {
 
 void Client::AddLogCallback(LogCallback callback, LoggingSeverity minSeverity) {
     enter(Op::AddLogCallback, state_->serial, {{"minSeverity", text(minSeverity)}});
-    velmora_sim::LogListener listener{std::make_shared<LogCallback const>(std::move(callback)),
-                                      minSeverity};
+    velmora_sim::LogListener listener{velmora_sim::keepCopy(std::move(callback)), minSeverity};
     Guard lock = simulator().lock();
     state_->logListeners.push_back(std::move(listener));
 }
@@ -121,7 +121,7 @@ void Client::Authorize(AuthorizationArgs args, AuthorizationCallback callback) {
         recorded["codeChallenge"] = *request.codeChallenge;
     }
     enter(Op::Authorize, state_->serial, std::move(recorded));
-    velmora_sim::authorize(request, std::move(callback));
+    velmora_sim::authorize(state_->serial, request, std::move(callback));
 }
 
 void Client::GetToken(uint64_t applicationId, std::string const& code,
@@ -132,14 +132,14 @@ void Client::GetToken(uint64_t applicationId, std::string const& code,
            {"code", code},
            {"codeVerifier", codeVerifier},
            {"redirectUri", redirectUri}});
-    velmora_sim::exchangeCode(applicationId, code, codeVerifier, redirectUri, std::move(callback));
+    velmora_sim::exchangeCode(state_->serial, applicationId, code, codeVerifier, redirectUri, std::move(callback));
 }
 
 void Client::RefreshToken(uint64_t applicationId, std::string const& refreshToken,
                           TokenExchangeCallback callback) {
     enter(Op::RefreshToken, state_->serial,
           {{"applicationId", text(applicationId)}, {"refreshToken", refreshToken}});
-    velmora_sim::redeemRefreshToken(refreshToken, std::move(callback));
+    velmora_sim::redeemRefreshToken(state_->serial, refreshToken, std::move(callback));
 }
 
 void Client::UpdateToken(AuthorizationTokenType tokenType, std::string token,
@@ -155,7 +155,7 @@ void Client::Connect() {
 
 void Client::UpdateRichPresence(Activity activity, UpdateRichPresenceCallback callback) {
     enter(Op::UpdateRichPresence, state_->serial, {});
-    velmora_sim::updateRichPresence(Access::submitted(activity), std::move(callback));
+    velmora_sim::updateRichPresence(state_->serial, Access::submitted(activity), std::move(callback));
 }
 
 void Client::ClearRichPresence() {
@@ -167,7 +167,7 @@ void Client::SendActivityInvite(uint64_t userId, std::string const& content,
                                 SendActivityInviteCallback callback) {
     enter(Op::SendActivityInvite, state_->serial,
           {{"userId", text(userId)}, {"content", content}});
-    velmora_sim::sendActivityInvite(userId, std::move(callback));
+    velmora_sim::sendActivityInvite(state_->serial, userId, std::move(callback));
 }
 
 std::vector<RelationshipHandle> Client::GetRelationships() const {

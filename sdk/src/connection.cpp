@@ -7,8 +7,8 @@ namespace velmora_sim {
 
 using discordpp::Client;
 
-Delivery statusWalk(uint64_t serial, std::deque<StatusChange> walk) {
-    return [serial, walk = std::move(walk)]() mutable {
+Pending statusWalk(uint64_t serial, std::deque<StatusChange> walk) {
+    Delivery step = [serial, walk = std::move(walk)]() mutable {
         StatusChange const change = walk.front();
         walk.pop_front();
         std::shared_ptr<Client::OnStatusChanged const> callback;
@@ -18,7 +18,7 @@ Delivery statusWalk(uint64_t serial, std::deque<StatusChange> walk) {
             if (!client) {
                 return;
             }
-            client->status = change.status;
+            setStatus(lock, *client, change.status);
             callback = client->statusCallback;
             if (!walk.empty()) {
                 queueStep(lock, statusWalk(serial, std::move(walk)));
@@ -28,6 +28,16 @@ Delivery statusWalk(uint64_t serial, std::deque<StatusChange> walk) {
             (*callback)(change.status, change.error, change.detail);
         }
     };
+    return Pending{serial, "status", std::move(step), {}};
+}
+
+void setStatus(Guard const&, ClientState& client, Client::Status status) {
+    client.status = status;
+    std::optional<ShownActivity>& shown = simulator().session.shownActivity;
+    if (status == Client::Status::Ready && shown && shown->client == client.serial &&
+        shown->submittedBeforeReady) {
+        shown.reset();
+    }
 }
 
 void connect(ClientState const& client) {
@@ -51,7 +61,7 @@ void queueStatus(Client::Status status, Client::Error error, int32_t detail) {
 void forceStatus(Client::Status status) {
     Guard lock = simulator().lock();
     if (ClientState* newest = newestClient(lock)) {
-        newest->status = status;
+        setStatus(lock, *newest, status);
     }
 }
 
@@ -61,7 +71,8 @@ void queueJoinSecret(std::string secret) {
     if (!newest) {
         return;
     }
-    queueNow(lock, [serial = newest->serial, secret = std::move(secret)] {
+    uint64_t const serial = newest->serial;
+    Delivery join = [serial, secret = std::move(secret)] {
         std::shared_ptr<Client::ActivityJoinCallback const> callback;
         {
             Guard deliveryLock = simulator().lock();
@@ -72,7 +83,8 @@ void queueJoinSecret(std::string secret) {
         if (callback && *callback) {
             (*callback)(secret);
         }
-    });
+    };
+    queueNow(lock, Pending{serial, "join", std::move(join), {}});
 }
 
 void emitLog(std::string message, discordpp::LoggingSeverity severity, bool ignoreMinimum) {

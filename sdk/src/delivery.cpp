@@ -2,6 +2,7 @@
 // by Discord_RunCallbacks on the pumping thread.
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "simulator.h"
 
@@ -23,7 +24,7 @@ void runWorker() {
             sim.inFlightChanged.wait_until(lock, due);
             continue;
         }
-        queueNow(lock, std::move(inFlight.front().delivery));
+        queueNow(lock, std::move(inFlight.front().pending));
         inFlight.pop_front();
     }
 }
@@ -66,32 +67,96 @@ private:
 
 Worker worker;
 
+thread_local RunningCallback running;
+
+// Names the callback this thread runs, for as long as it runs and is destroyed.
+class RunningScope {
+public:
+    explicit RunningScope(Pending const& pending)
+        : outer_(std::exchange(running, RunningCallback{pending.client, pending.callbackName})) {}
+    RunningScope(RunningScope const&) = delete;
+    RunningScope& operator=(RunningScope const&) = delete;
+    ~RunningScope() { running = outer_; }
+
+private:
+    RunningCallback outer_;
+};
+
+bool endsWithClient(Pending const& pending, uint64_t clientSerial) {
+    return pending.client == clientSerial && pending.endForDroppedClient;
+}
+
+void endWithClient(Guard const& lock, Pending& pending) {
+    pending.delivery = pending.endForDroppedClient(lock);
+    pending.endForDroppedClient = nullptr;
+}
+
+// Moves the client's requests out of waiting into taken; the rest keep their order.
+template <class Entry, class PendingOf>
+void takeRequestsOf(std::deque<Entry>& waiting, uint64_t clientSerial, PendingOf pendingOf,
+                    std::vector<Pending>& taken) {
+    std::deque<Entry> kept;
+    for (Entry& entry : waiting) {
+        if (endsWithClient(pendingOf(entry), clientSerial)) {
+            taken.push_back(std::move(pendingOf(entry)));
+        } else {
+            kept.push_back(std::move(entry));
+        }
+    }
+    waiting.swap(kept);
+}
+
 }  // namespace
 
-void queueNow(Guard const&, Delivery delivery) {
-    simulator().session.queue.push_back(std::move(delivery));
+RunningCallback runningCallback() {
+    return running;
+}
+
+void queueNow(Guard const&, Pending pending) {
+    simulator().session.queue.push_back(std::move(pending));
     simulator().deliveriesQueued.store(true, std::memory_order_release);
 }
 
-void queueStep(Guard const& lock, Delivery delivery) {
+void queueStep(Guard const& lock, Pending pending) {
     Simulator& sim = simulator();
     Session& session = sim.session;
     if (!session.asynchronous) {
-        queueNow(lock, std::move(delivery));
+        queueNow(lock, std::move(pending));
         return;
     }
     session.inFlight.push_back(
-        InFlight{std::chrono::steady_clock::now() + session.delay, std::move(delivery)});
+        InFlight{std::chrono::steady_clock::now() + session.delay, std::move(pending)});
     sim.inFlightChanged.notify_all();
 }
 
-void queueCompletion(Guard const& lock, Op op, Delivery delivery) {
+void queueCompletion(Guard const& lock, Op op, Pending pending) {
     Session& session = simulator().session;
     if (session.holding[indexOf(op)]) {
-        session.parked[indexOf(op)].push_back(std::move(delivery));
+        session.parked[indexOf(op)].push_back(std::move(pending));
         return;
     }
-    queueStep(lock, std::move(delivery));
+    queueStep(lock, std::move(pending));
+}
+
+void endRequestsOf(Guard const& lock, uint64_t clientSerial) {
+    Session& session = simulator().session;
+    for (Pending& pending : session.queue) {
+        if (endsWithClient(pending, clientSerial)) {
+            endWithClient(lock, pending);
+        }
+    }
+    std::vector<Pending> stoppedWaiting;
+    for (std::deque<Pending>& parked : session.parked) {
+        takeRequestsOf(parked, clientSerial, [](Pending& pending) -> Pending& { return pending; },
+                       stoppedWaiting);
+    }
+    takeRequestsOf(session.inFlight, clientSerial, [](InFlight& flying) -> Pending& { return flying.pending; },
+                   stoppedWaiting);
+    for (Pending& pending : stoppedWaiting) {
+        endWithClient(lock, pending);
+        queueNow(lock, std::move(pending));
+    }
+    simulator().inFlightChanged.notify_all();
 }
 
 void stopWorker() {
@@ -107,9 +172,9 @@ void releaseHeld(Op op) {
     Guard lock = simulator().lock();
     Session& session = simulator().session;
     session.holding[indexOf(op)] = false;
-    std::deque<Delivery>& parked = session.parked[indexOf(op)];
-    for (Delivery& delivery : parked) {
-        queueNow(lock, std::move(delivery));
+    std::deque<Pending>& parked = session.parked[indexOf(op)];
+    for (Pending& pending : parked) {
+        queueNow(lock, std::move(pending));
     }
     parked.clear();
 }
@@ -129,7 +194,7 @@ void setAsynchronous(bool on, std::chrono::milliseconds delay) {
         Session& session = simulator().session;
         session.asynchronous = false;
         for (InFlight& flying : session.inFlight) {
-            queueNow(lock, std::move(flying.delivery));
+            queueNow(lock, std::move(flying.pending));
         }
         session.inFlight.clear();
     }
@@ -167,19 +232,22 @@ extern "C" void Discord_RunCallbacks() {
         due = sim.session.queue.size();
     }
     for (; due > 0; --due) {
-        Delivery delivery;
+        Pending pending;
         {
             Guard lock = sim.lock();
-            std::deque<Delivery>& queue = sim.session.queue;
+            std::deque<Pending>& queue = sim.session.queue;
             if (queue.empty()) {
                 return;
             }
-            delivery = std::move(queue.front());
+            pending = std::move(queue.front());
             queue.pop_front();
             if (queue.empty()) {
                 sim.deliveriesQueued.store(false, std::memory_order_relaxed);
             }
         }
-        delivery();
+        RunningScope const scope(pending);
+        pending.delivery();
+        // The callback copy it holds goes while the scope still names its client.
+        pending = Pending{};
     }
 }

@@ -82,7 +82,8 @@ void clearJournal() {
 
 std::optional<SubmittedActivity> lastActivity() {
     Guard lock = simulator().lock();
-    return simulator().session.lastActivity;
+    std::optional<ShownActivity> const& shown = simulator().session.shownActivity;
+    return shown ? std::optional(shown->activity) : std::nullopt;
 }
 
 int liveClients() {
@@ -111,6 +112,11 @@ discordpp::Client::Status status() {
 std::vector<bool> refreshTextsWiped() {
     Guard lock = simulator().lock();
     return simulator().session.refreshTextsWiped;
+}
+
+std::vector<std::string> contractBreaches() {
+    Guard lock = simulator().lock();
+    return simulator().session.contractBreaches;
 }
 
 }  // namespace velmora_sim

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,36 +17,74 @@ namespace velmora_sim {
 
 inline constexpr char kDefaultScopes[] = "openid sdk.social_layer_presence";
 
+// A client's request: its callback, copied as the binding copies it, and the
+// answers it can get. Unless its outcome says deliverAfterDrop, an answer
+// still pending when the client is dropped is withdrawn and becomes
+// ClientDestroyed with empty values.
+template <class... Rest>
+class Request {
+public:
+    using Callback = std::function<void(discordpp::ClientResult, Rest...)>;
+
+    Request(uint64_t client, Op op, Outcome const& outcome, Callback given)
+        : client_(client),
+          op_(op),
+          deliverAfterDrop_(outcome.deliverAfterDrop),
+          callback_(keepCopy(std::move(given))) {}
+
+    Pending answer(Withdrawal withdrawal, discordpp::ErrorType type, Rest... values) const {
+        Pending pending{client_, opName(op_), deliver(callback_, type, std::move(values)...), {}};
+        if (!deliverAfterDrop_) {
+            pending.endForDroppedClient = [callback = callback_,
+                                           withdrawal = std::move(withdrawal)](Guard const& lock) {
+                if (withdrawal) {
+                    withdrawal(lock);
+                }
+                return deliver(callback, discordpp::ErrorType::ClientDestroyed, Rest{}...);
+            };
+        }
+        return pending;
+    }
+
+    Pending fail(discordpp::ErrorType type) const { return answer({}, type, Rest{}...); }
+
+private:
+    static Delivery deliver(std::shared_ptr<Callback const> callback, discordpp::ErrorType type,
+                            Rest... values) {
+        return [callback = std::move(callback), type, ... values = std::move(values)] {
+            if (*callback) {
+                (*callback)(Access::result(type), values...);
+            }
+        };
+    }
+
+    uint64_t client_;
+    Op op_;
+    bool deliverAfterDrop_;
+    std::shared_ptr<Callback const> callback_;
+};
+
 // connection.cpp
 void connect(ClientState const& client);
 
 // auth_server.cpp
 discordpp::AuthorizationCodeVerifier createVerifier();
-void authorize(AuthorizationRequest const& request,
+void authorize(uint64_t client, AuthorizationRequest const& request,
                discordpp::Client::AuthorizationCallback callback);
-void exchangeCode(uint64_t applicationId, std::string const& code, std::string const& codeVerifier,
-                  std::string const& redirectUri,
+void exchangeCode(uint64_t client, uint64_t applicationId, std::string const& code,
+                  std::string const& codeVerifier, std::string const& redirectUri,
                   discordpp::Client::TokenExchangeCallback callback);
-void redeemRefreshToken(std::string const& refreshToken,
+void redeemRefreshToken(uint64_t client, std::string const& refreshToken,
                         discordpp::Client::TokenExchangeCallback callback);
-void updateToken(uint64_t clientSerial, std::string const& accessToken,
+void updateToken(uint64_t client, std::string const& accessToken,
                  discordpp::Client::UpdateTokenCallback callback);
 
 // social.cpp
-void updateRichPresence(SubmittedActivity activity,
+void updateRichPresence(uint64_t client, SubmittedActivity activity,
                         discordpp::Client::UpdateRichPresenceCallback callback);
 void clearRichPresence();
-void sendActivityInvite(uint64_t userId, discordpp::Client::SendActivityInviteCallback callback);
+void sendActivityInvite(uint64_t client, uint64_t userId,
+                        discordpp::Client::SendActivityInviteCallback callback);
 std::vector<discordpp::RelationshipHandle> relationshipHandles();
-
-// A completion that hands values to a callback the library may have left empty.
-template <class Callback, class... Values>
-Delivery completion(Callback callback, Values... values) {
-    return [callback = std::move(callback), ... values = std::move(values)] {
-        if (callback) {
-            callback(values...);
-        }
-    };
-}
 
 }  // namespace velmora_sim

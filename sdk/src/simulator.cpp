@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace velmora_sim {
@@ -78,10 +79,17 @@ void unregisterClient(ClientState const& client) {
     std::shared_ptr<ClientState> leaving;  // its callbacks go after the lock does
     Simulator& sim = simulator();
     Guard lock = sim.lock();
-    if (auto found = sim.clients.find(client.serial); found != sim.clients.end()) {
-        leaving = std::move(found->second);
-        sim.clients.erase(found);
+    auto const found = sim.clients.find(client.serial);
+    if (found == sim.clients.end()) {
+        return;
     }
+    leaving = std::move(found->second);
+    sim.clients.erase(found);
+    if (RunningCallback const running = runningCallback(); running.client == client.serial) {
+        sim.session.contractBreaches.push_back("client " + std::to_string(client.serial) +
+                                               " was destroyed inside its own " + running.name + " callback");
+    }
+    endRequestsOf(lock, client.serial);
 }
 
 std::shared_ptr<ClientState> const& movedFromClient() {

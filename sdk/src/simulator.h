@@ -38,6 +38,25 @@ using Args = std::map<std::string, std::string>;
 
 // One callback the pump runs, without the mutex; it owns what it delivers.
 using Delivery = std::function<void()>;
+// Undoes, under the mutex, what Discord did for a request it never answered.
+using Withdrawal = std::function<void(Guard const&)>;
+
+// What the pump will run, with whose callback it is.
+struct Pending {
+    uint64_t client = 0;            // the client whose callback runs; 0 for none
+    char const* callbackName = "";  // names the callback in a contract breach
+    Delivery delivery;
+    // Set for a request that ends when its client is dropped: withdraws what
+    // Discord did for it and gives the ClientDestroyed failure to run instead.
+    std::function<Delivery(Guard const&)> endForDroppedClient;
+};
+
+// The binding keeps its own copy of every callback it is given and frees the
+// original, so whatever a callback captures exists twice; so does this.
+template <class Callback>
+std::shared_ptr<Callback const> keepCopy(Callback given) {
+    return std::make_shared<Callback const>(static_cast<Callback const&>(given));
+}
 
 struct LogListener {
     std::shared_ptr<discordpp::Client::LogCallback const> callback;
@@ -78,7 +97,14 @@ struct IssuedCode {
 
 struct InFlight {
     std::chrono::steady_clock::time_point due;
-    Delivery delivery;
+    Pending pending;
+};
+
+// The activity Discord shows and the client that submitted it.
+struct ShownActivity {
+    SubmittedActivity activity;
+    uint64_t client = 0;
+    bool submittedBeforeReady = false;  // dropped when that client becomes Ready
 };
 
 // Everything reset() puts back.
@@ -86,15 +112,16 @@ struct Session {
     std::array<std::deque<Outcome>, kOpCount> outcomes;
     std::vector<ScriptedFault> faults;
     std::array<bool, kOpCount> holding{};
-    std::array<std::deque<Delivery>, kOpCount> parked;
-    std::deque<Delivery> queue;
+    std::array<std::deque<Pending>, kOpCount> parked;
+    std::deque<Pending> queue;
     bool asynchronous = false;
     std::chrono::milliseconds delay{0};
     std::deque<InFlight> inFlight;  // in call order; the worker queues from the front
 
     std::vector<Call> journal;
-    std::optional<SubmittedActivity> lastActivity;
+    std::optional<ShownActivity> shownActivity;
     std::vector<bool> refreshTextsWiped;
+    std::vector<std::string> contractBreaches;
     std::vector<Relationship> relationships = defaultRelationships();
 
     std::map<std::string, IssuedCode> codes;
@@ -135,6 +162,8 @@ void enter(Op op);
 void enter(Op op, uint64_t clientSerial, Args args);
 
 std::shared_ptr<ClientState> registerClient();
+// A client's end: reported as a contract breach when it comes from inside one
+// of its own callbacks; its pending requests end with ClientDestroyed.
 void unregisterClient(ClientState const& client);
 std::shared_ptr<ClientState> const& movedFromClient();
 ClientState* liveClient(Guard const& lock, uint64_t serial);
@@ -142,13 +171,23 @@ ClientState* newestClient(Guard const& lock);
 
 // A completion of op: parked while op is held, otherwise queued (after the
 // delay in asynchronous mode).
-void queueCompletion(Guard const& lock, Op op, Delivery delivery);
+void queueCompletion(Guard const& lock, Op op, Pending pending);
 // A step of the simulated network: queued, after the delay in asynchronous mode.
-void queueStep(Guard const& lock, Delivery delivery);
+void queueStep(Guard const& lock, Pending pending);
 // For the next pump, whatever the mode.
-void queueNow(Guard const& lock, Delivery delivery);
+void queueNow(Guard const& lock, Pending pending);
+// Turns each pending request of the client into its ClientDestroyed failure,
+// for the next pump; parked and in-flight ones stop waiting.
+void endRequestsOf(Guard const& lock, uint64_t clientSerial);
 // Stops the asynchronous worker and waits for it; call without the mutex.
 void stopWorker();
+
+// The callback this thread runs inside Discord_RunCallbacks; client 0 when none.
+struct RunningCallback {
+    uint64_t client = 0;
+    char const* name = "";
+};
+RunningCallback runningCallback();
 
 std::optional<Outcome> takeOutcome(Guard const& lock, Op op);
 std::string randomText(Guard const& lock, std::size_t length, std::string_view alphabet);
@@ -160,6 +199,9 @@ struct StatusChange {
     discordpp::Client::Error error = discordpp::Client::Error::None;
     int32_t detail = 0;
 };
-Delivery statusWalk(uint64_t serial, std::deque<StatusChange> walk);
+Pending statusWalk(uint64_t serial, std::deque<StatusChange> walk);
+// Sets the client's status; becoming Ready drops an activity it submitted
+// before it was Ready, as Discord clears presence set before connecting.
+void setStatus(Guard const& lock, ClientState& client, discordpp::Client::Status status);
 
 }  // namespace velmora_sim

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "activity_limits.h"
 #include "operations.h"
 
 namespace velmora_sim {
@@ -25,11 +26,7 @@ std::string avatarUrl(uint64_t id, std::string const& hash) {
     return "https://cdn.discordapp.com/avatars/" + std::to_string(id) + "/" + hash + ".png";
 }
 
-// A scripted outcome can only fail these operations.
-std::optional<ErrorType> scriptedFailure(Guard const& lock, Op op) {
-    std::optional<Outcome> const outcome = takeOutcome(lock, op);
-    return outcome ? outcome->failWith : std::nullopt;
-}
+using PlainRequest = Request<>;
 
 }  // namespace
 
@@ -71,34 +68,44 @@ std::vector<discordpp::RelationshipHandle> relationshipHandles() {
     return handles;
 }
 
-void updateRichPresence(SubmittedActivity activity,
+void updateRichPresence(uint64_t client, SubmittedActivity activity,
                         discordpp::Client::UpdateRichPresenceCallback callback) {
     Guard lock = simulator().lock();
-    std::optional<ErrorType> const refusal = scriptedFailure(lock, Op::UpdateRichPresence);
-    if (!refusal) {
-        simulator().session.lastActivity = std::move(activity);
+    Outcome const outcome = takeOutcome(lock, Op::UpdateRichPresence).value_or(Outcome{});
+    PlainRequest const asked(client, Op::UpdateRichPresence, outcome, std::move(callback));
+    std::optional<ErrorType> refusal = outcome.failWith;
+    if (!refusal && !withinDiscordLimits(activity)) {
+        refusal = ErrorType::ValidationError;
     }
-    queueCompletion(lock, Op::UpdateRichPresence,
-                    completion(std::move(callback), Access::result(refusal.value_or(ErrorType::None))));
+    if (refusal) {
+        queueCompletion(lock, Op::UpdateRichPresence, asked.fail(*refusal));
+        return;
+    }
+    ClientState const* submitter = liveClient(lock, client);
+    bool const ready = submitter && submitter->status == discordpp::Client::Status::Ready;
+    simulator().session.shownActivity = ShownActivity{std::move(activity), client, !ready};
+    queueCompletion(lock, Op::UpdateRichPresence, asked.answer({}, ErrorType::None));
 }
 
 void clearRichPresence() {
     Guard lock = simulator().lock();
-    simulator().session.lastActivity.reset();
+    simulator().session.shownActivity.reset();
 }
 
-void sendActivityInvite(uint64_t userId, discordpp::Client::SendActivityInviteCallback callback) {
+void sendActivityInvite(uint64_t client, uint64_t userId,
+                        discordpp::Client::SendActivityInviteCallback callback) {
     Guard lock = simulator().lock();
-    std::optional<ErrorType> refusal = scriptedFailure(lock, Op::SendActivityInvite);
+    Outcome const outcome = takeOutcome(lock, Op::SendActivityInvite).value_or(Outcome{});
+    PlainRequest const asked(client, Op::SendActivityInvite, outcome, std::move(callback));
     auto const& relationships = simulator().session.relationships;
     bool const toFriend = std::ranges::any_of(relationships, [userId](Relationship const& r) {
         return r.id == userId && r.type == RelationshipType::Friend;
     });
+    std::optional<ErrorType> refusal = outcome.failWith;
     if (!refusal && !toFriend) {
         refusal = ErrorType::ValidationError;
     }
-    queueCompletion(lock, Op::SendActivityInvite,
-                    completion(std::move(callback), Access::result(refusal.value_or(ErrorType::None))));
+    queueCompletion(lock, Op::SendActivityInvite, asked.answer({}, refusal.value_or(ErrorType::None)));
 }
 
 }  // namespace velmora_sim

@@ -308,8 +308,7 @@ TEST_F(SimulatorTest, ConnectWithoutTokenFails) {
     EXPECT_EQ(seen, expected);
 }
 
-TEST_F(SimulatorTest, CompletionsOutliveTheirClientButStatusAndJoinsDoNot) {
-    int completions = 0;
+TEST_F(SimulatorTest, StatusAndJoinsOfADroppedClientAreNotDelivered) {
     int statusOrJoin = 0;
     // Neither the leaving client nor the one that stays may see them.
     auto const countStatus = [&](Client::Status, Client::Error, int32_t) { ++statusOrJoin; };
@@ -323,15 +322,451 @@ TEST_F(SimulatorTest, CompletionsOutliveTheirClientButStatusAndJoinsDoNot) {
         leaving.SetActivityJoinCallback(countJoin);
         velmora_sim::queueStatus(Client::Status::Ready);
         velmora_sim::queueJoinSecret("join");
-        leaving.UpdateRichPresence(discordpp::Activity(), [&](ClientResult result) {
-            EXPECT_TRUE(result.Successful());
-            ++completions;
-        });
     }
     EXPECT_EQ(velmora_sim::liveClients(), 1);
     pump();
-    EXPECT_EQ(completions, 1);
     EXPECT_EQ(statusOrJoin, 0);
+}
+
+// What a completion callback of any kind was given: its error type and its
+// texts, run together.
+struct Answer {
+    int deliveries = 0;
+    ErrorType error = ErrorType::None;
+    std::string texts;
+};
+
+std::string textOf(std::string const& text) {
+    return text;
+}
+
+template <class Value>
+std::string textOf(Value const&) {
+    return {};
+}
+
+auto recordAnswer(Answer& answer) {
+    return [&answer](ClientResult result, auto const&... values) {
+        ++answer.deliveries;
+        answer.error = result.Type();
+        answer.texts = (std::string() + ... + textOf(values));
+    };
+}
+
+TEST_F(SimulatorTest, EachRequestOfADroppedClientEndsWithClientDestroyedUnlessAnsweredAnyway) {
+    struct Case {
+        char const* name;
+        Op op;
+        bool answersWithTexts;
+        std::function<void(Client& leaving, Answer& answer)> request;
+    };
+    std::string lent;  // RefreshToken's text outlives the call, as the library keeps it
+    Case const cases[] = {
+        {"Authorize", Op::Authorize, true,
+         [](Client& leaving, Answer& answer) {
+             AuthorizationArgs args;
+             args.SetClientId(kAppId);
+             args.SetCodeChallenge(leaving.CreateAuthorizationCodeVerifier().Challenge());
+             leaving.Authorize(args, recordAnswer(answer));
+         }},
+        {"GetToken", Op::GetToken, true,
+         [this](Client& leaving, Answer& answer) {
+             IssuedCode const issued = authorize(kAppId);
+             leaving.GetToken(kAppId, issued.code, issued.verifier, issued.redirectUri, recordAnswer(answer));
+         }},
+        {"RefreshToken", Op::RefreshToken, true,
+         [&lent](Client& leaving, Answer& answer) {
+             lent = velmora_sim::mintRefreshToken();
+             leaving.RefreshToken(kAppId, lent, recordAnswer(answer));
+         }},
+        {"UpdateToken", Op::UpdateToken, false,
+         [this](Client& leaving, Answer& answer) {
+             leaving.UpdateToken(AuthorizationTokenType::Bearer, refresh(velmora_sim::mintRefreshToken()).accessToken,
+                                 recordAnswer(answer));
+         }},
+        {"UpdateRichPresence", Op::UpdateRichPresence, false,
+         [](Client& leaving, Answer& answer) {
+             leaving.UpdateRichPresence(discordpp::Activity(), recordAnswer(answer));
+         }},
+        {"SendActivityInvite", Op::SendActivityInvite, false,
+         [](Client& leaving, Answer& answer) {
+             leaving.SendActivityInvite(velmora_sim::defaultRelationships().front().id, "Join me",
+                                        recordAnswer(answer));
+         }},
+    };
+    for (Case const& c : cases) {
+        for (bool const answeredAnyway : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (answeredAnyway ? ", answered anyway" : ""));
+            velmora_sim::reset();
+            if (answeredAnyway) {
+                velmora_sim::scriptOutcome(c.op, {.failWith = std::nullopt, .deliverAfterDrop = true});
+            }
+            Answer answer;
+            {
+                Client leaving;
+                c.request(leaving, answer);
+            }
+            EXPECT_EQ(answer.deliveries, 0);  // not from inside the destructor
+            pump();
+            EXPECT_EQ(answer.deliveries, 1);
+            EXPECT_EQ(answer.error, answeredAnyway ? ErrorType::None : ErrorType::ClientDestroyed);
+            EXPECT_EQ(answer.texts.empty(), !(answeredAnyway && c.answersWithTexts));
+        }
+    }
+}
+
+TEST_F(SimulatorTest, ADroppedClientsRequestsStopWaitingWhileOtherClientsKeepWaiting) {
+    struct Case {
+        char const* name;
+        std::function<void()> makeWait;
+        int stayingHeld;
+        int stayingDeliveredByFirstPump;
+    };
+    Case const cases[] = {
+        {"queued", [] {}, 0, 1},
+        {"held", [] { velmora_sim::holdCompletions(Op::UpdateRichPresence); }, 1, 0},
+        {"in flight", [] { velmora_sim::setAsynchronous(true, std::chrono::hours(1)); }, 0, 0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        velmora_sim::reset();
+        c.makeWait();
+        Answer leavingAnswer;
+        Answer stayingAnswer;
+        {
+            Client leaving;
+            leaving.UpdateRichPresence(discordpp::Activity(), recordAnswer(leavingAnswer));
+            client_.UpdateRichPresence(discordpp::Activity(), recordAnswer(stayingAnswer));
+        }
+        EXPECT_EQ(velmora_sim::heldCompletions(Op::UpdateRichPresence), c.stayingHeld);
+        EXPECT_EQ(velmora_sim::queuedCallbacks(), 1 + c.stayingDeliveredByFirstPump);
+        pump();
+        EXPECT_EQ(leavingAnswer.deliveries, 1);
+        EXPECT_EQ(leavingAnswer.error, ErrorType::ClientDestroyed);
+        EXPECT_EQ(stayingAnswer.deliveries, c.stayingDeliveredByFirstPump);
+    }
+}
+
+TEST_F(SimulatorTest, WhatDiscordDidForAnUnansweredRequestIsWithdrawn) {
+    struct Case {
+        char const* name;
+        bool withdrawn;
+        std::function<void(Client& leaving, TokenAnswer& answer)> request;
+        std::function<void(TokenAnswer const& answer)> expectAfterwards;
+    };
+    std::string minted;
+    IssuedCode issued;
+    Case const cases[] = {
+        {"a refresh: its token still refreshes", true,
+         [&](Client& leaving, TokenAnswer& answer) { leaving.RefreshToken(kAppId, minted, recordInto(answer)); },
+         [&](TokenAnswer const&) { expectFreshPair(refresh(minted)); }},
+        {"a refresh answered anyway: its token rotated", false,
+         [&](Client& leaving, TokenAnswer& answer) {
+             velmora_sim::scriptOutcome(Op::RefreshToken, {.failWith = std::nullopt, .deliverAfterDrop = true});
+             leaving.RefreshToken(kAppId, minted, recordInto(answer));
+         },
+         [&](TokenAnswer const& answer) {
+             expectFreshPair(answer);
+             EXPECT_EQ(refresh(minted).error, ErrorType::AuthorizationFailed);
+             expectFreshPair(refresh(answer.refreshToken));
+         }},
+        {"a code exchange: its code is still good", true,
+         [&](Client& leaving, TokenAnswer& answer) {
+             issued = authorize(kAppId);
+             leaving.GetToken(kAppId, issued.code, issued.verifier, issued.redirectUri, recordInto(answer));
+         },
+         [&](TokenAnswer const&) { expectFreshPair(exchange(kAppId, issued)); }},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        velmora_sim::reset();
+        minted = velmora_sim::mintRefreshToken();
+        TokenAnswer answer;
+        std::size_t issuedBefore = 0;
+        {
+            Client leaving;
+            c.request(leaving, answer);
+            issuedBefore = velmora_sim::issuedSecrets().size();
+        }
+        pump();
+        ASSERT_TRUE(answer.delivered);
+        if (c.withdrawn) {
+            EXPECT_EQ(answer.error, ErrorType::ClientDestroyed);
+            EXPECT_EQ(velmora_sim::issuedSecrets().size(), issuedBefore - 2);  // the pair was taken back
+        }
+        c.expectAfterwards(answer);
+    }
+}
+
+// Counts its copies, to tell the binding's own copy of a callback from the original.
+class CopyCounter {
+public:
+    CopyCounter() { ++originalsAlive; }
+    CopyCounter(CopyCounter const& other) : copies_(other.copies_ + 1) {}
+    CopyCounter(CopyCounter&& other) noexcept : copies_(other.copies_) {
+        if (copies_ == 0) {
+            ++originalsAlive;
+        }
+    }
+    CopyCounter& operator=(CopyCounter const&) = delete;
+    ~CopyCounter() {
+        if (copies_ == 0) {
+            --originalsAlive;
+        }
+    }
+
+    int copies() const { return copies_; }
+
+    static inline int originalsAlive = 0;
+
+private:
+    int copies_ = 0;
+};
+
+TEST_F(SimulatorTest, EveryCallbackIsCopiedAndTheOriginalFreedAtOnce) {
+    struct Case {
+        char const* name;
+        std::function<void(Client&)> give;
+        std::function<void()> trigger;
+    };
+    // Every kind of callback, made from one generic lambda that notes the copies it runs in.
+    int copiesSeen = -1;
+    auto const counted = [&copiesSeen] {
+        return [counter = CopyCounter(), &copiesSeen](auto&&...) { copiesSeen = counter.copies(); };
+    };
+    std::string lent;
+    Case const cases[] = {
+        {"completion", [&](Client& client) { client.UpdateRichPresence(discordpp::Activity(), counted()); },
+         [] { pump(); }},
+        {"token completion",
+         [&](Client& client) {
+             lent = velmora_sim::mintRefreshToken();
+             client.RefreshToken(kAppId, lent, counted());
+         },
+         [] { pump(); }},
+        {"status", [&](Client& client) { client.SetStatusChangedCallback(counted()); },
+         [] {
+             velmora_sim::queueStatus(Client::Status::Ready);
+             pump();
+         }},
+        {"join", [&](Client& client) { client.SetActivityJoinCallback(counted()); },
+         [] {
+             velmora_sim::queueJoinSecret("join");
+             pump();
+         }},
+        {"log", [&](Client& client) { client.AddLogCallback(counted(), discordpp::LoggingSeverity::Info); },
+         [] { velmora_sim::emitLog("hello", discordpp::LoggingSeverity::Error); }},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        copiesSeen = -1;
+        Client client;
+        c.give(client);
+        EXPECT_EQ(CopyCounter::originalsAlive, 0);
+        c.trigger();
+        EXPECT_GE(copiesSeen, 1);
+    }
+}
+
+TEST_F(SimulatorTest, BecomingReadyDropsOnlyAnActivitySetBeforeReady) {
+    using S = Client::Status;
+    auto const submit = [](Client& client) { client.UpdateRichPresence(discordpp::Activity(), {}); };
+    auto const becomeReadyByPump = [] {
+        velmora_sim::queueStatus(S::Ready);
+        pump();
+    };
+    struct Case {
+        char const* name;
+        std::function<void()> steps;
+        bool stillShown;
+    };
+    Case const cases[] = {
+        {"set while disconnected",
+         [&] {
+             submit(client_);
+             becomeReadyByPump();
+         },
+         false},
+        {"set while disconnected, Ready forced", [&] {
+             submit(client_);
+             velmora_sim::forceStatus(S::Ready);
+         },
+         false},
+        {"set while reconnecting",
+         [&] {
+             velmora_sim::forceStatus(S::Ready);
+             velmora_sim::forceStatus(S::Reconnecting);
+             submit(client_);
+             becomeReadyByPump();
+         },
+         false},
+        {"set again by the Ready callback",
+         [&] {
+             submit(client_);
+             client_.SetStatusChangedCallback([&](S status, Client::Error, int32_t) {
+                 EXPECT_EQ(velmora_sim::lastActivity(), std::nullopt);  // dropped before the callback
+                 if (status == S::Ready) {
+                     submit(client_);
+                 }
+             });
+             becomeReadyByPump();
+         },
+         true},
+        {"set while Ready, then reconnected",
+         [&] {
+             velmora_sim::forceStatus(S::Ready);
+             submit(client_);
+             velmora_sim::queueStatus(S::Reconnecting);
+             pump();
+             becomeReadyByPump();
+         },
+         true},
+        {"set while disconnected, another client gets Ready",
+         [&] {
+             submit(client_);
+             Client other;
+             becomeReadyByPump();
+         },
+         true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        velmora_sim::reset();
+        client_.SetStatusChangedCallback({});
+        velmora_sim::forceStatus(S::Disconnected);
+        c.steps();
+        EXPECT_EQ(velmora_sim::lastActivity().has_value(), c.stillShown);
+    }
+}
+
+TEST_F(SimulatorTest, AnActivityWithAFieldOutOfItsRangeIsRefusedWhole) {
+    using Setter = std::function<void(discordpp::Activity&, std::string)>;
+    auto const assets = [](void (discordpp::ActivityAssets::*set)(std::optional<std::string>)) -> Setter {
+        return [set](discordpp::Activity& activity, std::string text) {
+            discordpp::ActivityAssets group;
+            (group.*set)(std::move(text));
+            activity.SetAssets(group);
+        };
+    };
+    struct Field {
+        char const* name;
+        Setter set;
+        bool imageKey;
+    };
+    Field const fields[] = {
+        {"details", [](discordpp::Activity& activity, std::string text) { activity.SetDetails(std::move(text)); },
+         false},
+        {"state", [](discordpp::Activity& activity, std::string text) { activity.SetState(std::move(text)); }, false},
+        {"largeText", assets(&discordpp::ActivityAssets::SetLargeText), false},
+        {"smallText", assets(&discordpp::ActivityAssets::SetSmallText), false},
+        {"largeImage", assets(&discordpp::ActivityAssets::SetLargeImage), true},
+        {"smallImage", assets(&discordpp::ActivityAssets::SetSmallImage), true},
+        {"partyId",
+         [](discordpp::Activity& activity, std::string text) {
+             discordpp::ActivityParty party;
+             party.SetId(std::move(text));
+             activity.SetParty(party);
+         },
+         false},
+        {"joinSecret",
+         [](discordpp::Activity& activity, std::string text) {
+             discordpp::ActivitySecrets secrets;
+             secrets.SetJoin(std::move(text));
+             activity.SetSecrets(secrets);
+         },
+         false},
+    };
+    std::string const emoji = "\xF0\x9F\x90\x89";  // one character, two UTF-16 units
+    auto const xs = [](std::size_t count) { return std::string(count, 'x'); };
+    struct Length {
+        char const* name;
+        std::string text;
+        bool asDisplayText;
+        bool asImageKey;
+    };
+    Length const lengths[] = {
+        {"empty", "", false, false},
+        {"one character", "m", false, true},
+        {"one two-byte character", "\xC3\xA9", false, true},
+        {"two two-byte characters", "\xC3\xA9\xC3\xA9", true, true},
+        {"128 units", xs(128), true, true},
+        {"129 units", xs(129), false, true},
+        {"126 and an emoji: 128 units", xs(126) + emoji, true, true},
+        {"127 and an emoji: 129 units", xs(127) + emoji, false, true},
+        {"300 units", xs(300), false, true},
+        {"301 units", xs(301), false, false},
+        {"299 and an emoji: 301 units", xs(299) + emoji, false, false},
+    };
+    for (Field const& field : fields) {
+        for (Length const& length : lengths) {
+            SCOPED_TRACE(std::string(field.name) + ", " + length.name);
+            discordpp::Activity earlier;
+            earlier.SetType(discordpp::ActivityTypes::Playing);
+            client_.UpdateRichPresence(earlier, {});
+            discordpp::Activity activity;
+            field.set(activity, length.text);
+            Answer answer;
+            client_.UpdateRichPresence(activity, recordAnswer(answer));
+            pump();
+            bool const accepted = field.imageKey ? length.asImageKey : length.asDisplayText;
+            EXPECT_EQ(answer.error, accepted ? ErrorType::None : ErrorType::ValidationError);
+            ASSERT_TRUE(velmora_sim::lastActivity().has_value());
+            EXPECT_EQ(velmora_sim::lastActivity()->type.has_value(), !accepted);  // the earlier one stays
+        }
+    }
+}
+
+TEST_F(SimulatorTest, AClientDestroyedInsideItsOwnCallbackIsAContractBreach) {
+    struct Case {
+        char const* name;
+        // Arranges for the pump to destroy owned, a client created after client_.
+        std::function<void(std::unique_ptr<Client>& owned)> arrange;
+        char const* callbackNamed;  // nullptr: no breach
+    };
+    auto const release = [](std::unique_ptr<Client>& owned) { return [&owned](auto&&...) { owned.reset(); }; };
+    Case const cases[] = {
+        {"by its completion",
+         [&](std::unique_ptr<Client>& owned) { owned->UpdateRichPresence(discordpp::Activity(), release(owned)); },
+         "UpdateRichPresence"},
+        {"by its status callback",
+         [&](std::unique_ptr<Client>& owned) {
+             owned->SetStatusChangedCallback(release(owned));
+             velmora_sim::queueStatus(Client::Status::Ready);
+         },
+         "status"},
+        {"by its join callback",
+         [&](std::unique_ptr<Client>& owned) {
+             owned->SetActivityJoinCallback(release(owned));
+             velmora_sim::queueJoinSecret("join");
+         },
+         "join"},
+        {"as its completion, the last holder, is destroyed",
+         [](std::unique_ptr<Client>& owned) {
+             std::shared_ptr<Client> const held(std::move(owned));
+             held->UpdateRichPresence(discordpp::Activity(), [held](ClientResult) {});
+         },
+         "UpdateRichPresence"},
+        {"by a callback of another client",
+         [&](std::unique_ptr<Client>& owned) { client_.UpdateRichPresence(discordpp::Activity(), release(owned)); },
+         nullptr},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        velmora_sim::reset();
+        auto owned = std::make_unique<Client>();
+        c.arrange(owned);
+        pump();
+        EXPECT_EQ(velmora_sim::liveClients(), 1);
+        std::vector<std::string> const breaches = velmora_sim::contractBreaches();
+        if (c.callbackNamed == nullptr) {
+            EXPECT_TRUE(breaches.empty());
+        } else {
+            ASSERT_EQ(breaches.size(), 1u);
+            EXPECT_NE(breaches.front().find(c.callbackNamed), std::string::npos) << breaches.front();
+        }
+    }
+    velmora_sim::reset();
+    EXPECT_TRUE(velmora_sim::contractBreaches().empty());
 }
 
 TEST_F(SimulatorTest, HeldCompletionsWaitForReleaseAndKeepTheirOrder) {

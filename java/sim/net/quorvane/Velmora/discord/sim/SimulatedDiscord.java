@@ -35,19 +35,21 @@ public final class SimulatedDiscord {
         private final boolean emptyAccessToken;
         private final boolean emptyRefreshToken;
         private final byte[] overrideText;
+        private final boolean deliverAfterDrop;
 
         private Outcome(int failWith, boolean emptyCode, boolean emptyAccessToken,
-                boolean emptyRefreshToken, byte[] overrideText) {
+                boolean emptyRefreshToken, byte[] overrideText, boolean deliverAfterDrop) {
             this.failWith = failWith;
             this.emptyCode = emptyCode;
             this.emptyAccessToken = emptyAccessToken;
             this.emptyRefreshToken = emptyRefreshToken;
             this.overrideText = overrideText;
+            this.deliverAfterDrop = deliverAfterDrop;
         }
 
         /** The healthy result, to be changed by the methods below. */
         public static Outcome healthy() {
-            return new Outcome(-1, false, false, false, null);
+            return new Outcome(-1, false, false, false, null, false);
         }
 
         /** Failure with this ErrorType number. */
@@ -55,28 +57,41 @@ public final class SimulatedDiscord {
             if (errorType < 0) {
                 throw new IllegalArgumentException("error type " + errorType);
             }
-            return new Outcome(errorType, false, false, false, null);
+            return new Outcome(errorType, false, false, false, null, false);
         }
 
         /** Authorize: success with an empty code. */
         public Outcome emptyCode() {
-            return new Outcome(failWith, true, emptyAccessToken, emptyRefreshToken, overrideText);
+            return new Outcome(failWith, true, emptyAccessToken, emptyRefreshToken, overrideText,
+                    deliverAfterDrop);
         }
 
         /** GetToken, RefreshToken: success with an empty access token. */
         public Outcome emptyAccessToken() {
-            return new Outcome(failWith, emptyCode, true, emptyRefreshToken, overrideText);
+            return new Outcome(failWith, emptyCode, true, emptyRefreshToken, overrideText,
+                    deliverAfterDrop);
         }
 
         /** GetToken, RefreshToken: success with an empty refresh token. */
         public Outcome emptyRefreshToken() {
-            return new Outcome(failWith, emptyCode, emptyAccessToken, true, overrideText);
+            return new Outcome(failWith, emptyCode, emptyAccessToken, true, overrideText,
+                    deliverAfterDrop);
         }
 
         /** Authorize: the code has these bytes. GetToken, RefreshToken: the refresh token does. */
         public Outcome overrideText(byte[] bytes) {
             return new Outcome(failWith, emptyCode, emptyAccessToken, emptyRefreshToken,
-                    bytes.clone());
+                    bytes.clone(), deliverAfterDrop);
+        }
+
+        /**
+         * The result arrives even when its client is dropped first, as from a
+         * server that already answered; otherwise such a request ends with
+         * ClientDestroyed (5) and Discord withdraws what it did for it.
+         */
+        public Outcome deliverAfterDrop() {
+            return new Outcome(failWith, emptyCode, emptyAccessToken, emptyRefreshToken,
+                    overrideText, true);
         }
     }
 
@@ -158,7 +173,7 @@ public final class SimulatedDiscord {
     /** The next completion of op (Authorize, GetToken, RefreshToken, UpdateToken, UpdateRichPresence, SendActivityInvite). */
     public static void scriptOutcome(String op, Outcome outcome) {
         scriptOutcome0(op, outcome.failWith, outcome.emptyCode, outcome.emptyAccessToken,
-                outcome.emptyRefreshToken, outcome.overrideText);
+                outcome.emptyRefreshToken, outcome.overrideText, outcome.deliverAfterDrop);
     }
 
     /**
@@ -247,7 +262,7 @@ public final class SimulatedDiscord {
         return utf8(mintRefreshToken0());
     }
 
-    /** Every token, code and verifier issued since the last reset. */
+    /** Every token, code and verifier issued since the last reset; a withdrawn grant's are not. */
     public static List<String> issuedSecrets() {
         return decodeAll(issuedSecrets0(), SimulatedDiscord::utf8);
     }
@@ -270,7 +285,8 @@ public final class SimulatedDiscord {
     public static native void clearJournal();
 
     /**
-     * The last activity submitted, null when none or cleared. Only fields that
+     * The last activity submitted, null when none or cleared (also by the
+     * Ready of a client that set it before it was Ready). Only fields that
      * were set appear; a group that was set appears as "timestamps", "assets",
      * "party" or "secrets"; numbers appear in decimal.
      */
@@ -314,6 +330,11 @@ public final class SimulatedDiscord {
         return Collections.unmodifiableList(answers);
     }
 
+    /** One description per client destroyed inside its own callback, oldest first. */
+    public static String[] contractBreaches() {
+        return decodeAll(contractBreaches0(), SimulatedDiscord::utf8).toArray(new String[0]);
+    }
+
     // --- decoding ----------------------------------------------------------
 
     private static String utf8(byte[] bytes) {
@@ -337,7 +358,8 @@ public final class SimulatedDiscord {
     }
 
     private static native void scriptOutcome0(String op, int failWith, boolean emptyCode,
-            boolean emptyAccessToken, boolean emptyRefreshToken, byte[] overrideText);
+            boolean emptyAccessToken, boolean emptyRefreshToken, byte[] overrideText,
+            boolean deliverAfterDrop);
 
     private static native void queueJoinSecret0(Object secret);
 
@@ -357,4 +379,6 @@ public final class SimulatedDiscord {
     private static native byte[] registeredLaunchCommand0();
 
     private static native boolean[] refreshTextsWiped0();
+
+    private static native byte[][] contractBreaches0();
 }
