@@ -125,7 +125,6 @@ final class Road {
         assertStatus(CONNECTED_TEXT);
     }
 
-    /** Runs work on another Java thread, for tests that park one thread inside the SDK. */
     /** The two calls that end a client's mailboxes: a new start and a shutdown, by name. */
     static Stream<Arguments> restarts() {
         return Stream.of(
@@ -133,6 +132,7 @@ final class Road {
                 arguments("a shutdown", (Runnable) SocialSdkBackend::nativeShutdown));
     }
 
+    /** Runs work on another Java thread, for tests that park one thread inside the SDK. */
     static <T> CompletableFuture<T> onAnotherThread(Supplier<T> work) {
         return CompletableFuture.supplyAsync(work);
     }
