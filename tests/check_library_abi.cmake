@@ -1,7 +1,10 @@
 # Checks a built libvelmora_discord.so: its dynamic symbol table defines
 # exactly the twelve natives as global symbols, its RUNPATH (or RPATH) is
-# exactly $ORIGIN, and it needs libdiscord_partner_sdk.so.
-#   cmake -DLIBRARY=<lib> -DREADELF=<readelf> -P check_library_abi.cmake
+# exactly $ORIGIN, and it needs libdiscord_partner_sdk.so. With GLIBC_FLOOR
+# (e.g. 2.31) it also needs no glibc symbol version above it and nothing of
+# the C++ runtime (no GLIBCXX_ or CXXABI_ version, no libstdc++.so), so it
+# loads on a player's Linux of that glibc whatever its libstdc++.
+#   cmake -DLIBRARY=<lib> -DREADELF=<readelf> [-DGLIBC_FLOOR=<x.y>] -P check_library_abi.cmake
 
 set(natives
     nativeInit nativeRunCallbacks nativeShutdown nativeSocialStatus nativeAuthorize nativeTakeRefreshToken
@@ -26,6 +29,7 @@ endif()
 # Num: Value Size Type Bind Vis Ndx Name; undefined symbols have Ndx UND.
 set(exported)
 set(misbound)
+set(versioned_imports)
 string(REPLACE "\n" ";" lines "${symbol_table}")
 foreach(line IN LISTS lines)
     if(line MATCHES "^ *[0-9]+: +[0-9a-f]+ +(0x)?[0-9a-f]+ +([A-Z_]+) +([A-Z_]+) +([A-Z_]+) +([A-Z0-9_]+) +([^ ]+)")
@@ -33,6 +37,9 @@ foreach(line IN LISTS lines)
         set(bind ${CMAKE_MATCH_3})
         set(index ${CMAKE_MATCH_5})
         set(name ${CMAKE_MATCH_6})
+        if(index STREQUAL "UND" AND name MATCHES "@")
+            list(APPEND versioned_imports ${name})
+        endif()
         string(REGEX REPLACE "@.*" "" name "${name}")
         if(NOT index STREQUAL "UND" AND NOT bind STREQUAL "LOCAL")
             list(APPEND exported ${name})
@@ -77,8 +84,39 @@ if(NOT dynamic_section MATCHES "\\(NEEDED\\)[^\n]*\\[libdiscord_partner_sdk\\.so
     list(APPEND problems "does not need libdiscord_partner_sdk.so")
 endif()
 
+if(GLIBC_FLOOR)
+    execute_process(COMMAND ${READELF} --wide --version-info "${LIBRARY}"
+        OUTPUT_VARIABLE version_info RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "readelf --version-info failed on ${LIBRARY}")
+    endif()
+    # The needed versions: "Name: GLIBC_2.14  Flags: none  Version: 3".
+    string(REGEX MATCHALL "Name: [A-Za-z0-9_.]+" needed_versions "${version_info}")
+    list(TRANSFORM needed_versions REPLACE "^Name: " "")
+    set(too_new)
+    foreach(version IN LISTS needed_versions)
+        if(version MATCHES "^(GLIBCXX|CXXABI)_")
+            list(APPEND too_new ${version})
+        elseif(version MATCHES "^GLIBC_([0-9.]+)$" AND CMAKE_MATCH_1 VERSION_GREATER GLIBC_FLOOR)
+            list(APPEND too_new ${version})
+        endif()
+    endforeach()
+    foreach(version IN LISTS too_new)
+        set(users ${versioned_imports})
+        list(FILTER users INCLUDE REGEX "@${version}$")
+        list(APPEND problems "needs ${version} (above glibc ${GLIBC_FLOOR} or of the C++ runtime), for: [${users}]")
+    endforeach()
+    if(dynamic_section MATCHES "\\(NEEDED\\)[^\n]*\\[libstdc\\+\\+")
+        list(APPEND problems "needs the shared libstdc++")
+    endif()
+endif()
+
 if(problems)
     list(JOIN problems "\n  " report)
     message(FATAL_ERROR "${LIBRARY}:\n  ${report}")
 endif()
 message(STATUS "${LIBRARY}: twelve natives exported, runpath $ORIGIN, needs libdiscord_partner_sdk.so")
+if(GLIBC_FLOOR)
+    list(REMOVE_DUPLICATES needed_versions)
+    message(STATUS "needs glibc ${GLIBC_FLOOR} at most and no C++ runtime: [${needed_versions}]")
+endif()

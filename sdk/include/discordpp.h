@@ -1,7 +1,7 @@
 // Stand-in for the Discord Social SDK's C++ binding, limited to what
 // libvelmora_discord uses. The classes are exported by the simulated
-// libdiscord_partner_sdk.so; a real SDK's header replaces this file unchanged
-// for the library's sources.
+// libdiscord_partner_sdk.so; a real SDK's discordpp.h and cdiscord.h replace
+// this file and cdiscord.h unchanged for the library's sources.
 //
 // As with the published binding, exactly one translation unit defines
 // DISCORDPP_IMPLEMENTATION before including this header. Here that unit gets
@@ -15,19 +15,23 @@
 #include <string>
 #include <vector>
 
+#include "cdiscord.h"
+
 namespace velmora_sim {
 struct Access;
 struct ClientState;
 }  // namespace velmora_sim
 
-extern "C" void Discord_RunCallbacks();
-
 namespace discordpp {
+
+inline void RunCallbacks() {
+    Discord_RunCallbacks();
+}
 
 enum class ErrorType {
     None = 0,
     NetworkError = 1,
-    HttpError = 2,
+    HTTPError = 2,
     ClientNotReady = 3,
     Disabled = 4,
     ClientDestroyed = 5,
@@ -135,7 +139,7 @@ private:
 
 class AuthorizationArgs {
 public:
-    AuthorizationArgs();
+    explicit AuthorizationArgs();
     AuthorizationArgs(AuthorizationArgs const&);
     AuthorizationArgs(AuthorizationArgs&&) noexcept;
     AuthorizationArgs& operator=(AuthorizationArgs const&);
@@ -155,7 +159,7 @@ private:
 
 class ActivityTimestamps {
 public:
-    ActivityTimestamps();
+    explicit ActivityTimestamps();
     ActivityTimestamps(ActivityTimestamps const&);
     ActivityTimestamps(ActivityTimestamps&&) noexcept;
     ActivityTimestamps& operator=(ActivityTimestamps const&);
@@ -171,7 +175,7 @@ private:
 
 class ActivityAssets {
 public:
-    ActivityAssets();
+    explicit ActivityAssets();
     ActivityAssets(ActivityAssets const&);
     ActivityAssets(ActivityAssets&&) noexcept;
     ActivityAssets& operator=(ActivityAssets const&);
@@ -193,7 +197,7 @@ private:
 
 class ActivityParty {
 public:
-    ActivityParty();
+    explicit ActivityParty();
     ActivityParty(ActivityParty const&);
     ActivityParty(ActivityParty&&) noexcept;
     ActivityParty& operator=(ActivityParty const&);
@@ -215,7 +219,7 @@ private:
 
 class ActivitySecrets {
 public:
-    ActivitySecrets();
+    explicit ActivitySecrets();
     ActivitySecrets(ActivitySecrets const&);
     ActivitySecrets(ActivitySecrets&&) noexcept;
     ActivitySecrets& operator=(ActivitySecrets const&);
@@ -231,7 +235,7 @@ private:
 
 class Activity {
 public:
-    Activity();
+    explicit Activity();
     Activity(Activity const&);
     Activity(Activity&&) noexcept;
     Activity& operator=(Activity const&);
@@ -271,7 +275,7 @@ public:
     UserHandle& operator=(UserHandle&&) noexcept;
     ~UserHandle();
 
-    explicit operator bool() const;
+    operator bool() const;
     std::string DisplayName() const;
     std::string AvatarUrl(AvatarType animatedType, AvatarType staticType) const;
     StatusType Status() const;
@@ -294,6 +298,8 @@ public:
     RelationshipHandle& operator=(RelationshipHandle&&) noexcept;
     ~RelationshipHandle();
 
+    // Every handle the simulator gives out is valid.
+    operator bool() const { return true; }
     RelationshipType DiscordRelationshipType() const;
     uint64_t Id() const;
     std::optional<UserHandle> User() const;
@@ -337,7 +343,7 @@ public:
     using UpdateRichPresenceCallback = std::function<void(ClientResult result)>;
     using SendActivityInviteCallback = std::function<void(ClientResult result)>;
 
-    Client();
+    explicit Client();
     Client(Client const&) = delete;
     Client& operator=(Client const&) = delete;
     Client(Client&&) noexcept;

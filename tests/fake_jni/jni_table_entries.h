@@ -1,9 +1,27 @@
-// Every entry of the JNI function table, in the order jni.h declares them.
-// fake_jni.cpp checks at compile time that this list fills the whole table.
+// Every entry of the JNI function table of the jni.h compiled against, in the
+// order it declares them. unimplemented_entries.cpp checks at compile time
+// that this list fills the whole table.
 #pragma once
 
-// clang-format off
+#include <jni.h>
+
+// Entries newer JDKs append; each jni.h that has one defines its version macro.
+#ifdef JNI_VERSION_19
+#define VELMORA_JNI_TABLE_ENTRIES_SINCE_19(X) X(IsVirtualThread)
+#else
+#define VELMORA_JNI_TABLE_ENTRIES_SINCE_19(X)
+#endif
+#ifdef JNI_VERSION_24
+#define VELMORA_JNI_TABLE_ENTRIES_SINCE_24(X) X(GetStringUTFLengthAsLong)
+#else
+#define VELMORA_JNI_TABLE_ENTRIES_SINCE_24(X)
+#endif
+
 #define VELMORA_JNI_TABLE_ENTRIES(X) \
+    VELMORA_JNI_TABLE_ENTRIES_BEFORE_19(X) VELMORA_JNI_TABLE_ENTRIES_SINCE_19(X) VELMORA_JNI_TABLE_ENTRIES_SINCE_24(X)
+
+// clang-format off
+#define VELMORA_JNI_TABLE_ENTRIES_BEFORE_19(X) \
     X(GetVersion) X(DefineClass) X(FindClass) X(FromReflectedMethod) X(FromReflectedField) X(ToReflectedMethod) \
     X(GetSuperclass) X(IsAssignableFrom) X(ToReflectedField) X(Throw) X(ThrowNew) X(ExceptionOccurred) \
     X(ExceptionDescribe) X(ExceptionClear) X(FatalError) X(PushLocalFrame) X(PopLocalFrame) X(NewGlobalRef) \
