@@ -1,6 +1,13 @@
 // Presence and invites where only native code shows it: throws while the
-// activity is built or sent, and the lines on the diagnostic stream.
+// activity is built or sent, texts fitted to Discord's lengths, and the lines
+// on the diagnostic stream.
 #include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <tuple>
 
 #include "support/library_test.h"
 
@@ -19,6 +26,131 @@ protected:
         env->DeleteLocalRef(text);
     }
 };
+
+// The texts of nativeUpdatePresence, in its argument order.
+enum TextArgument { kDetails, kState, kLargeImage, kLargeText, kSmallImage, kSmallText, kPartyId, kJoinSecret };
+using PresenceTexts = std::array<std::string, kJoinSecret + 1>;
+
+enum class FieldKind {
+    DisplayText,  // cut to length
+    ImageKey,     // left out when too long
+    Identifier,   // its group left out when too long, with a diagnostic line
+};
+
+struct PresenceField {
+    char const* name;
+    TextArgument argument;
+    std::optional<std::string> velmora_sim::SubmittedActivity::*submitted;
+    FieldKind kind;
+    char const* tooLongLine;
+};
+
+struct FieldLength {
+    char const* name;
+    std::string text;
+    std::optional<std::string> shownAsDisplayText;
+    bool keptAsImageKey;
+    bool keptAsIdentifier;
+    bool tooLongAsIdentifier;
+};
+
+std::string repeated(std::string_view piece, size_t times) {
+    std::string text;
+    for (size_t i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
+constexpr std::string_view kEmoji = "\xF0\x9F\x90\x89";  // one character, two UTF-16 units
+constexpr std::string_view kCjk = "\xE6\x98\x9F";         // one character of three bytes, one unit
+std::string xs(size_t count) { return std::string(count, 'x'); }
+
+PresenceField const kPresenceFields[] = {
+    {"details", kDetails, &velmora_sim::SubmittedActivity::details, FieldKind::DisplayText, nullptr},
+    {"state", kState, &velmora_sim::SubmittedActivity::state, FieldKind::DisplayText, nullptr},
+    {"largeText", kLargeText, &velmora_sim::SubmittedActivity::largeText, FieldKind::DisplayText, nullptr},
+    {"smallText", kSmallText, &velmora_sim::SubmittedActivity::smallText, FieldKind::DisplayText, nullptr},
+    {"largeImage", kLargeImage, &velmora_sim::SubmittedActivity::largeImage, FieldKind::ImageKey, nullptr},
+    {"smallImage", kSmallImage, &velmora_sim::SubmittedActivity::smallImage, FieldKind::ImageKey, nullptr},
+    {"partyId", kPartyId, &velmora_sim::SubmittedActivity::partyId, FieldKind::Identifier,
+     "[DiscordSDK] nativeUpdatePresence: partyId longer than 128 characters; party left out\n"},
+    {"joinSecret", kJoinSecret, &velmora_sim::SubmittedActivity::joinSecret, FieldKind::Identifier,
+     "[DiscordSDK] nativeUpdatePresence: joinSecret longer than 128 characters; secrets left out\n"},
+};
+
+FieldLength const kFieldLengths[] = {
+    {"Empty", "", std::nullopt, false, false, false},
+    {"OneTwoByteCharacter", "\xC3\xA9", std::nullopt, true, false, false},
+    {"TwoTwoByteCharacters", "\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9", true, true, false},
+    {"Units128", xs(128), xs(128), true, true, false},
+    {"Units129", xs(129), xs(128), true, false, true},
+    {"EmojiEndingAtUnit128", xs(126) + std::string(kEmoji), xs(126) + std::string(kEmoji), true, true, false},
+    {"EmojiStraddlingUnit128", xs(127) + std::string(kEmoji), xs(127), true, false, true},
+    {"Cjk200Characters", repeated(kCjk, 200), repeated(kCjk, 128), true, false, true},
+    {"Units300", xs(300), xs(128), true, false, true},
+    {"Units301", xs(301), xs(128), false, false, true},
+    {"EmojiStraddlingUnit300", xs(299) + std::string(kEmoji), xs(128), false, false, true},
+};
+
+// Names instead of bytes in the test's report.
+void PrintTo(PresenceField const& field, std::ostream* out) { *out << field.name; }
+void PrintTo(FieldLength const& length, std::ostream* out) { *out << length.name; }
+
+class PresenceLength : public PresenceTest,
+                       public ::testing::WithParamInterface<std::tuple<PresenceField, FieldLength>> {
+protected:
+    void updatePresence(PresenceTexts const& texts) {
+        std::array<jstring, std::tuple_size_v<PresenceTexts>> java{};
+        for (size_t i = 0; i < texts.size(); ++i) {
+            java[i] = javaString(texts[i]);
+        }
+        VELMORA_NATIVE(nativeUpdatePresence)
+        (env, nullptr, java[kDetails], java[kState], 0, java[kLargeImage], java[kLargeText], java[kSmallImage],
+         java[kSmallText], java[kPartyId], 1, 1, JNI_FALSE, java[kJoinSecret]);
+        for (jstring const text : java) {
+            env->DeleteLocalRef(text);
+        }
+    }
+};
+
+TEST_P(PresenceLength, ShowsWhatDiscordAcceptsOfTheField) {
+    auto const& [field, length] = GetParam();
+    ASSERT_TRUE(init());
+    PresenceTexts texts;
+    texts[kLargeImage] = "map";  // so that the image texts have assets to go in
+    texts[field.argument] = length.text;
+    updatePresence(texts);
+    pump();
+
+    std::optional<velmora_sim::SubmittedActivity> const submitted = velmora_sim::lastActivity();
+    ASSERT_TRUE(submitted.has_value()) << "Discord refused the activity";
+    std::optional<std::string> const kept = length.text.empty() ? std::nullopt : std::optional(length.text);
+    std::string expectedLines;
+    switch (field.kind) {
+        case FieldKind::DisplayText:
+            EXPECT_EQ(*submitted.*field.submitted, length.shownAsDisplayText);
+            break;
+        case FieldKind::ImageKey:
+            EXPECT_EQ(*submitted.*field.submitted, length.keptAsImageKey ? kept : std::nullopt);
+            break;
+        case FieldKind::Identifier:
+            EXPECT_EQ(*submitted.*field.submitted, length.keptAsIdentifier ? kept : std::nullopt);
+            EXPECT_EQ(field.argument == kPartyId ? submitted->hasParty : submitted->hasSecrets,
+                      length.keptAsIdentifier);
+            if (length.tooLongAsIdentifier) {
+                expectedLines = field.tooLongLine;
+            }
+            break;
+    }
+    EXPECT_EQ(diagnostics->text(), expectedLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(FieldByLength, PresenceLength,
+                         ::testing::Combine(::testing::ValuesIn(kPresenceFields), ::testing::ValuesIn(kFieldLengths)),
+                         [](auto const& test) {
+                             return std::string(std::get<0>(test.param).name) + "_" + std::get<1>(test.param).name;
+                         });
 
 struct BuildFault {
     Op op;

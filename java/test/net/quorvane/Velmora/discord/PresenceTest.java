@@ -7,11 +7,19 @@ import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.params.provider.Arguments.arguments;
 
+import java.io.File;
+import java.lang.management.ManagementFactory;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Path;
+import java.util.ArrayList;
 import java.util.LinkedHashMap;
+import java.util.List;
 import java.util.Map;
+import java.util.concurrent.TimeUnit;
 import java.util.stream.Stream;
 import net.quorvane.Velmora.discord.sim.SimulatedDiscord;
 import org.junit.jupiter.api.AfterEach;
+import org.junit.jupiter.api.Assertions;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
@@ -90,14 +98,25 @@ class PresenceTest {
 
     static Stream<Arguments> presences() {
         Presence none = Presence.allEmpty();
-        String longText = "x".repeat(5000);
+        String emoji = "\uD83D\uDC09";  // one character, two UTF-16 units
+        String star = "\u661F";         // three bytes of UTF-8, one UTF-16 unit
         return Stream.of(
                 arguments("every text empty, no start", none, activityWith()),
                 arguments("every text null, no start", Presence.allNull(), activityWith()),
                 arguments("details of one byte", none.details("a"), activityWith()),
                 arguments("details of two bytes", none.details("ab"), activityWith("details", "ab")),
-                arguments("details of one two-byte character", none.details("é"), activityWith("details", "é")),
-                arguments("details of 5000 bytes", none.details(longText), activityWith("details", longText)),
+                arguments("details of one two-byte character", none.details("é"), activityWith()),
+                arguments("details of two two-byte characters", none.details("éé"), activityWith("details", "éé")),
+                arguments("details of 128 characters", none.details("x".repeat(128)),
+                        activityWith("details", "x".repeat(128))),
+                arguments("details of 5000 characters, cut", none.details("x".repeat(5000)),
+                        activityWith("details", "x".repeat(128))),
+                arguments("details with an emoji across the cut", none.details("x".repeat(127) + emoji),
+                        activityWith("details", "x".repeat(127))),
+                arguments("details with an emoji just before the cut", none.details("x".repeat(126) + emoji),
+                        activityWith("details", "x".repeat(126) + emoji)),
+                arguments("state of 200 three-byte characters, cut", none.state(star.repeat(200)),
+                        activityWith("state", star.repeat(128))),
                 arguments("state of one byte", none.state("s"), activityWith()),
                 arguments("state of two bytes", none.state("on"), activityWith("state", "on")),
                 arguments("a one-byte large image key with a one-byte text", none.largeImage("m", "t"),
@@ -109,6 +128,17 @@ class PresenceTest {
                         "smallImage", "ranger", "smallText", "ST")),
                 arguments("a small image key with a one-byte text", none.smallImage("s", "x"),
                         activityWith("assets", "true", "smallImage", "s")),
+                arguments("image texts of 129 characters, cut", none.largeImage("map", "l".repeat(129))
+                        .smallImage("class", "s".repeat(129)), activityWith("assets", "true", "largeImage", "map",
+                        "largeText", "l".repeat(128), "smallImage", "class", "smallText", "s".repeat(128))),
+                arguments("an image key of 300 characters", none.largeImage("k".repeat(300), "The map"),
+                        activityWith("assets", "true", "largeImage", "k".repeat(300), "largeText", "The map")),
+                arguments("an image key of 301 characters beside one that fits",
+                        none.largeImage("k".repeat(301), "The map").smallImage("class", "Ranger"),
+                        activityWith("assets", "true", "largeText", "The map", "smallImage", "class",
+                        "smallText", "Ranger")),
+                arguments("only an image key of 301 characters", none.largeImage("k".repeat(301), "The map"),
+                        activityWith()),
                 arguments("both image keys with their texts", none.largeImage("map", "The map")
                         .smallImage("class", "Ranger"), activityWith("assets", "true", "largeImage", "map",
                         "largeText", "The map", "smallImage", "class", "smallText", "Ranger")),
@@ -125,14 +155,25 @@ class PresenceTest {
                         "partyId", "p1", "partySize", "1", "partyMax", "1", "partyPrivacy", "0")),
                 arguments("public party of 1 of 1", none.party("p1", 1, 1, true), activityWith("party", "true",
                         "partyId", "p1", "partySize", "1", "partyMax", "1", "partyPrivacy", "1")),
-                arguments("party of a two-byte character id with room to spare",
-                        none.party("é", 2, Integer.MAX_VALUE, false), activityWith("party", "true",
-                        "partyId", "é", "partySize", "2", "partyMax", "2147483647", "partyPrivacy", "0")),
+                arguments("party with an id of one two-byte character", none.party("é", 1, 1, true), activityWith()),
+                arguments("party of a two-character id with room to spare",
+                        none.party("éé", 2, Integer.MAX_VALUE, false), activityWith("party", "true",
+                        "partyId", "éé", "partySize", "2", "partyMax", "2147483647", "partyPrivacy", "0")),
+                arguments("party with an id of 128 characters", none.party("p".repeat(128), 1, 2, true),
+                        activityWith("party", "true", "partyId", "p".repeat(128), "partySize", "1", "partyMax", "2",
+                        "partyPrivacy", "1")),
+                arguments("party with an id of 129 characters", none.party("p".repeat(129), 1, 2, true)
+                        .details("In a fleet"), activityWith("details", "In a fleet")),
                 arguments("join secret of one byte", none.joinSecret("j"), activityWith()),
                 arguments("join secret of two bytes", none.joinSecret("jj"),
-                        activityWith("secrets", "true", "joinSecret", "jj")));
+                        activityWith("secrets", "true", "joinSecret", "jj")),
+                arguments("join secret of 128 characters", none.joinSecret("j".repeat(128)),
+                        activityWith("secrets", "true", "joinSecret", "j".repeat(128))),
+                arguments("join secret of 127 characters and an emoji", none.joinSecret("j".repeat(127) + emoji)
+                        .details("In a fleet"), activityWith("details", "In a fleet")));
     }
 
+    /** What Discord accepted: the simulated Discord keeps no activity it refused. */
     @ParameterizedTest(name = "{0}")
     @MethodSource("presences")
     void theActivityCarriesExactlyTheUsableArguments(String name, Presence presence, Map<String, String> expected) {
@@ -144,9 +185,53 @@ class PresenceTest {
     @Test
     void aCharacterOutsideTheBmpReachesTheSdkAsItsFourByteUtf8() {
         Road.init();
-        Presence.allEmpty().details("\uD83D\uDE00").submit();
+        Presence.allEmpty().details("Go \uD83D\uDE00").submit();
         // Not the JVM's modified UTF-8, which spells each surrogate half in three bytes.
-        assertArrayEquals(Bytes.of(0xF0, 0x9F, 0x98, 0x80), submittedBytes("details"));
+        assertArrayEquals(Bytes.of('G', 'o', ' ', 0xF0, 0x9F, 0x98, 0x80), submittedBytes("details"));
+    }
+
+    // 129 characters each.
+    private static final String TOO_LONG_PARTY_ID = "fleet-".repeat(21) + "end";
+    private static final String TOO_LONG_JOIN_SECRET = "join-".repeat(25) + "last";
+
+    /** Submits identifiers too long for Discord, in a JVM whose diagnostic stream a test reads. */
+    static final class TooLongIdentifiers {
+        public static void main(String[] args) {
+            Road.init();
+            Presence.allEmpty().details("In a fleet").party(TOO_LONG_PARTY_ID, 1, 4, true)
+                    .joinSecret(TOO_LONG_JOIN_SECRET).submit();
+            Road.pump();
+            if (!Map.of("type", "0", "supportedPlatforms", "1", "details", "In a fleet")
+                    .equals(SimulatedDiscord.lastActivity())) {
+                System.exit(2);
+            }
+            Road.leaveNoState();
+        }
+    }
+
+    @Test
+    void aTooLongIdentifierIsOneDiagnosticLineWithoutItsContent() throws Exception {
+        Process child = new ProcessBuilder(childJvm(TooLongIdentifiers.class)).redirectOutput(
+                ProcessBuilder.Redirect.DISCARD).start();
+        String diagnostics = new String(child.getErrorStream().readAllBytes(), StandardCharsets.UTF_8);
+        assertTrue(child.waitFor(Road.TIMEOUT_MILLIS, TimeUnit.MILLISECONDS), "the JVM did not end");
+        assertEquals(0, child.exitValue(), "the activity Discord kept differs");
+        assertEquals("[DiscordSDK] nativeUpdatePresence: partyId longer than 128 characters; party left out\n"
+                + "[DiscordSDK] nativeUpdatePresence: joinSecret longer than 128 characters; secrets left out\n",
+                diagnostics);
+    }
+
+    /** A JVM with this one's options running mainClass, with the classes it needs on its class path. */
+    private static List<String> childJvm(Class<?> mainClass) throws Exception {
+        List<String> classPath = new ArrayList<>();
+        for (Class<?> needed : List.of(mainClass, SocialSdkBackend.class, SimulatedDiscord.class, Assertions.class)) {
+            classPath.add(Path.of(needed.getProtectionDomain().getCodeSource().getLocation().toURI()).toString());
+        }
+        List<String> command = new ArrayList<>();
+        command.add(ProcessHandle.current().info().command().orElseThrow());
+        command.addAll(ManagementFactory.getRuntimeMXBean().getInputArguments());
+        command.addAll(List.of("-cp", String.join(File.pathSeparator, classPath), mainClass.getName()));
+        return command;
     }
 
     static Stream<Arguments> clientStates() {
