@@ -1,6 +1,10 @@
 package net.quorvane.Velmora.discord.bench;
 
+import java.io.FileDescriptor;
+import java.io.FileOutputStream;
 import java.io.IOException;
+import java.io.PrintStream;
+import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.List;
@@ -36,11 +40,14 @@ public final class Bench {
         } finally {
             SignedInSession.stop();
         }
-        System.out.printf("%s%s, %s %s, %d processors, %s%n", smoke ? "Smoke run, numbers mean nothing: " : "",
+        // UTF-8 whatever the locale, for the "µs" of the figures.
+        PrintStream out = new PrintStream(new FileOutputStream(FileDescriptor.out), true, StandardCharsets.UTF_8);
+        out.printf("%s%s, %s %s, %d processors, %s%n", smoke ? "Smoke run, numbers mean nothing: " : "",
                 System.getProperty("java.vm.name"), System.getProperty("java.vm.vendor"),
                 System.getProperty("java.vm.version"), Runtime.getRuntime().availableProcessors(), cpuModel());
-        table.print(System.out);
-        System.out.println("(consumed " + sampler.consumed() + ")");
+        table.print(out);
+        out.println("Checksum of every timed call's result, printed so none can be optimised away: "
+                + sampler.consumed());
     }
 
     private static String cpuModel() {

@@ -8,7 +8,7 @@ import java.util.Locale;
 /** The one table make bench prints: a row per comparison, its ratio against its goal. */
 final class ResultTable {
     private static final String[] HEADINGS = {
-        "case", "measured ns/op", "baseline", "baseline ns/op", "ratio", "goal", "result"};
+        "case", "measured per call", "baseline", "baseline per call", "ratio", "goal", "result"};
     private static final boolean[] RIGHT_ALIGNED = {false, true, false, true, true, true, false};
 
     private final List<String[]> rows = new ArrayList<>();
@@ -21,9 +21,9 @@ final class ResultTable {
         unsettled += result.settled() ? 0 : 1;
         rows.add(new String[] {
             comparison.name() + (result.settled() ? "" : " *"),
-            String.format(Locale.ROOT, "%.1f", result.measuredNanos()),
+            Durations.perCall(result.measuredNanos()),
             comparison.baselineName(),
-            String.format(Locale.ROOT, "%.1f", result.baselineNanos()),
+            Durations.perCall(result.baselineNanos()),
             String.format(Locale.ROOT, "%.2f", result.ratio()),
             String.format(Locale.ROOT, "<= %.2f", comparison.goal()),
             goalMet ? "met" : "not met"});
