@@ -14,14 +14,22 @@
 namespace velmora_discord {
 namespace {
 
-void reportPresenceResult(discordpp::ClientResult const& result) {
-    if (result.Successful()) {
+// A client stopped or replaced since has its requests ended as failed; that
+// is no refusal of the game's activity.
+void reportPresenceResult(uint64_t epoch, discordpp::ClientResult const& result) {
+    if (result.Successful() || !isCurrentEpoch(epoch)) {
         return;
     }
     char digits[16];
     auto const written = std::to_chars(digits, digits + sizeof digits, static_cast<int>(result.Type()));
     diagnostic("UpdateRichPresence failed (status=", std::string_view(digits, static_cast<size_t>(written.ptr - digits)),
                ")");
+}
+
+void submitPresence(discordpp::Client& client, uint64_t epoch, discordpp::Activity activity) {
+    client.UpdateRichPresence(std::move(activity), shielded([epoch](discordpp::ClientResult result) {
+                                  reportPresenceResult(epoch, result);
+                              }));
 }
 
 // Only the current client's presence is kept; an older client's is gone with it.
@@ -43,7 +51,7 @@ void submitRequestedPresence(discordpp::Client& client, uint64_t epoch) {
         }
         activity = *g_requestedPresence;
     }
-    client.UpdateRichPresence(std::move(*activity), shielded(reportPresenceResult));
+    submitPresence(client, epoch, std::move(*activity));
 }
 
 }  // namespace velmora_discord
@@ -70,7 +78,7 @@ JNIEXPORT void JNICALL VELMORA_NATIVE(nativeUpdatePresence)(JNIEnv* env, jobject
         reportingRegion("nativeUpdatePresence", [&] {
             discordpp::Activity activity = buildActivity(presence);
             rememberPresence(copy.epoch, activity);
-            copy.client->UpdateRichPresence(std::move(activity), shielded(reportPresenceResult));
+            submitPresence(*copy.client, copy.epoch, std::move(activity));
         });
     });
 }

@@ -154,25 +154,37 @@ class StartupRoadTest {
     static Stream<Arguments> lateAnswers() {
         Runnable shutdown = SocialSdkBackend::nativeShutdown;
         Runnable newStart = Road::init;
+        Outcome answered = Outcome.healthy().deliverAfterDrop();
+        Outcome ended = Outcome.healthy();
         return Stream.of(
-                arguments("the refresh answers after a shutdown", "RefreshToken", 0, shutdown, Road.NOT_SIGNED_IN,
-                        true),
-                arguments("the refresh answers after a new start", "RefreshToken", 0, newStart,
-                        Road.AUTHORIZATION_REQUIRED, true),
-                arguments("the token update answers after a shutdown", "UpdateToken", 1, shutdown,
+                arguments("the refresh answers after a shutdown", "RefreshToken", answered, 0, shutdown,
                         Road.NOT_SIGNED_IN, true),
-                arguments("the token update answers after a new start", "UpdateToken", 1, newStart,
+                arguments("the refresh answers after a new start", "RefreshToken", answered, 0, newStart,
+                        Road.AUTHORIZATION_REQUIRED, true),
+                arguments("the refresh is ended by a shutdown", "RefreshToken", ended, 0, shutdown,
+                        Road.NOT_SIGNED_IN, false),
+                arguments("the refresh is ended by a new start", "RefreshToken", ended, 0, newStart,
+                        Road.AUTHORIZATION_REQUIRED, false),
+                arguments("the token update answers after a shutdown", "UpdateToken", answered, 1, shutdown,
+                        Road.NOT_SIGNED_IN, true),
+                arguments("the token update answers after a new start", "UpdateToken", answered, 1, newStart,
+                        Road.AUTHORIZATION_REQUIRED, true),
+                arguments("the token update is ended by a shutdown", "UpdateToken", ended, 1, shutdown,
+                        Road.NOT_SIGNED_IN, true),
+                arguments("the token update is ended by a new start", "UpdateToken", ended, 1, newStart,
                         Road.AUTHORIZATION_REQUIRED, true));
     }
 
     /**
-     * An answer for a client that is gone connects nothing, but the refresh token Discord issued is
-     * still handed over: the token it replaces may already be spent.
+     * An answer for a client that is gone connects nothing, but a refresh token Discord issued is
+     * still handed over: the token it replaces is spent. Discord ends such requests as failed
+     * unless it had answered already.
      */
     @ParameterizedTest(name = "{0}")
     @MethodSource("lateAnswers")
-    void anAnswerForAClientThatIsGoneConnectsNothing(String name, String heldOp, int pumpsFirst, Runnable clientGoes,
-            String finalStatus, boolean tokenHandedOver) {
+    void anAnswerForAClientThatIsGoneConnectsNothing(String name, String heldOp, Outcome heldOutcome, int pumpsFirst,
+            Runnable clientGoes, String finalStatus, boolean tokenHandedOver) {
+        SimulatedDiscord.scriptOutcome(heldOp, heldOutcome);
         SimulatedDiscord.holdCompletions(heldOp);
         Road.init(SimulatedDiscord.mintRefreshToken());
         Road.pump(pumpsFirst);
