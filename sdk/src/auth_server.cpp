@@ -1,6 +1,7 @@
 // Discord's OAuth2 side: PKCE verifiers, authorization codes, and the token
 // pairs they are exchanged for, with the checks a real server makes.
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include "operations.h"
@@ -108,17 +109,13 @@ bool holdsOnlyZeros(std::string const& text, std::size_t length) {
 // Runs after whichever answer the pending request gets.
 Pending followedBy(Pending pending, Delivery after) {
     auto const shared = std::make_shared<Delivery const>(std::move(after));
-    auto const then = [shared](Delivery first) -> Delivery {
-        return [first = std::move(first), shared] {
-            first();
-            (*shared)();
-        };
-    };
-    pending.delivery = then(std::move(pending.delivery));
-    if (pending.endForDroppedClient) {
-        pending.endForDroppedClient = [end = std::move(pending.endForDroppedClient), then](Guard const& lock) {
-            return then(end(lock));
-        };
+    for (Delivery* answer : {&pending.delivery, &pending.ifClientDropped}) {
+        if (*answer) {
+            *answer = [first = std::move(*answer), shared] {
+                first();
+                (*shared)();
+            };
+        }
     }
     return pending;
 }
@@ -195,14 +192,15 @@ void redeemRefreshToken(uint64_t client, std::string const& refreshToken,
     Guard lock = simulator().lock();
     Outcome const outcome = takeOutcome(lock, Op::RefreshToken).value_or(Outcome{});
     TokenRequest const asked(client, Op::RefreshToken, outcome, std::move(callback));
-    bool redeemed = false;
+    // Kept as the set's own node, so that putting it back allocates nothing.
+    auto const redeemed = std::make_shared<std::set<std::string>::node_type>();
     TokenGrant grant = decide(lock, outcome, [&] {
-        redeemed = simulator().session.unusedRefreshTokens.erase(refreshToken) > 0;
-        return redeemed;
+        *redeemed = simulator().session.unusedRefreshTokens.extract(refreshToken);
+        return !redeemed->empty();
     });
-    Withdrawal unredeem = [redeemed, refreshToken](Guard const&) {
-        if (redeemed) {
-            simulator().session.unusedRefreshTokens.insert(refreshToken);
+    Withdrawal unredeem = [redeemed](Guard const&) {
+        if (!redeemed->empty()) {
+            simulator().session.unusedRefreshTokens.insert(std::move(*redeemed));
         }
     };
     // The library promises to wipe the text it lent us by the time its

@@ -28,7 +28,7 @@ Pending statusWalk(uint64_t serial, std::deque<StatusChange> walk) {
             (*callback)(change.status, change.error, change.detail);
         }
     };
-    return Pending{serial, "status", std::move(step), {}};
+    return Pending{.client = serial, .callbackName = "status", .delivery = std::move(step)};
 }
 
 void setStatus(Guard const&, ClientState& client, Client::Status status) {
@@ -84,7 +84,7 @@ void queueJoinSecret(std::string secret) {
             (*callback)(secret);
         }
     };
-    queueNow(lock, Pending{serial, "join", std::move(join), {}});
+    queueNow(lock, Pending{.client = serial, .callbackName = "join", .delivery = std::move(join)});
 }
 
 void emitLog(std::string message, discordpp::LoggingSeverity severity, bool ignoreMinimum) {

@@ -1,20 +1,32 @@
 // How callbacks reach the library: queued, parked or in flight, and run only
 // by Discord_RunCallbacks on the pumping thread.
+#include <iterator>
+#include <list>
 #include <thread>
 #include <utility>
-#include <vector>
 
 #include "simulator.h"
 
 namespace velmora_sim {
 namespace {
 
+// Moves [first, last) of waiting to the end of the queue, without allocating.
+void moveToQueue(Guard const&, std::list<Pending>& waiting, std::list<Pending>::iterator first,
+                 std::list<Pending>::iterator last) noexcept {
+    if (first == last) {
+        return;
+    }
+    Simulator& sim = simulator();
+    sim.session.queue.splice(sim.session.queue.end(), waiting, first, last);
+    sim.deliveriesQueued.store(true, std::memory_order_release);
+}
+
 // Moves completions whose delay has passed from the flight onto the queue.
 void runWorker() {
     Simulator& sim = simulator();
     Guard lock = sim.lock();
     while (!sim.workerStopping) {
-        std::deque<InFlight>& inFlight = sim.session.inFlight;
+        std::list<Pending>& inFlight = sim.session.inFlight;
         if (inFlight.empty()) {
             sim.inFlightChanged.wait(lock);
             continue;
@@ -24,8 +36,7 @@ void runWorker() {
             sim.inFlightChanged.wait_until(lock, due);
             continue;
         }
-        queueNow(lock, std::move(inFlight.front().pending));
-        inFlight.pop_front();
+        moveToQueue(lock, inFlight, inFlight.begin(), std::next(inFlight.begin()));
     }
 }
 
@@ -82,28 +93,24 @@ private:
     RunningCallback outer_;
 };
 
-bool endsWithClient(Pending const& pending, uint64_t clientSerial) {
-    return pending.client == clientSerial && pending.endForDroppedClient;
-}
-
-void endWithClient(Guard const& lock, Pending& pending) {
-    pending.delivery = pending.endForDroppedClient(lock);
-    pending.endForDroppedClient = nullptr;
-}
-
-// Moves the client's requests out of waiting into taken; the rest keep their order.
-template <class Entry, class PendingOf>
-void takeRequestsOf(std::deque<Entry>& waiting, uint64_t clientSerial, PendingOf pendingOf,
-                    std::vector<Pending>& taken) {
-    std::deque<Entry> kept;
-    for (Entry& entry : waiting) {
-        if (endsWithClient(pendingOf(entry), clientSerial)) {
-            taken.push_back(std::move(pendingOf(entry)));
-        } else {
-            kept.push_back(std::move(entry));
+// Ends the client's requests in waiting; with stopWaiting they move to the queue.
+void endRequestsIn(Guard const& lock, std::list<Pending>& waiting, uint64_t clientSerial,
+                   bool stopWaiting) noexcept {
+    for (auto at = waiting.begin(); at != waiting.end();) {
+        auto const next = std::next(at);
+        if (at->client == clientSerial && at->ifClientDropped) {
+            if (at->withdrawal) {
+                at->withdrawal(lock);
+            }
+            at->delivery = std::move(at->ifClientDropped);
+            at->ifClientDropped = nullptr;
+            at->withdrawal = nullptr;
+            if (stopWaiting) {
+                moveToQueue(lock, waiting, at, next);
+            }
         }
+        at = next;
     }
-    waiting.swap(kept);
 }
 
 }  // namespace
@@ -124,8 +131,8 @@ void queueStep(Guard const& lock, Pending pending) {
         queueNow(lock, std::move(pending));
         return;
     }
-    session.inFlight.push_back(
-        InFlight{std::chrono::steady_clock::now() + session.delay, std::move(pending)});
+    pending.due = std::chrono::steady_clock::now() + session.delay;
+    session.inFlight.push_back(std::move(pending));
     sim.inFlightChanged.notify_all();
 }
 
@@ -138,24 +145,13 @@ void queueCompletion(Guard const& lock, Op op, Pending pending) {
     queueStep(lock, std::move(pending));
 }
 
-void endRequestsOf(Guard const& lock, uint64_t clientSerial) {
+void endRequestsOf(Guard const& lock, uint64_t clientSerial) noexcept {
     Session& session = simulator().session;
-    for (Pending& pending : session.queue) {
-        if (endsWithClient(pending, clientSerial)) {
-            endWithClient(lock, pending);
-        }
+    endRequestsIn(lock, session.queue, clientSerial, false);
+    for (std::list<Pending>& parked : session.parked) {
+        endRequestsIn(lock, parked, clientSerial, true);
     }
-    std::vector<Pending> stoppedWaiting;
-    for (std::deque<Pending>& parked : session.parked) {
-        takeRequestsOf(parked, clientSerial, [](Pending& pending) -> Pending& { return pending; },
-                       stoppedWaiting);
-    }
-    takeRequestsOf(session.inFlight, clientSerial, [](InFlight& flying) -> Pending& { return flying.pending; },
-                   stoppedWaiting);
-    for (Pending& pending : stoppedWaiting) {
-        endWithClient(lock, pending);
-        queueNow(lock, std::move(pending));
-    }
+    endRequestsIn(lock, session.inFlight, clientSerial, true);
     simulator().inFlightChanged.notify_all();
 }
 
@@ -172,11 +168,8 @@ void releaseHeld(Op op) {
     Guard lock = simulator().lock();
     Session& session = simulator().session;
     session.holding[indexOf(op)] = false;
-    std::deque<Pending>& parked = session.parked[indexOf(op)];
-    for (Pending& pending : parked) {
-        queueNow(lock, std::move(pending));
-    }
-    parked.clear();
+    std::list<Pending>& parked = session.parked[indexOf(op)];
+    moveToQueue(lock, parked, parked.begin(), parked.end());
 }
 
 void setAsynchronous(bool on, std::chrono::milliseconds delay) {
@@ -193,10 +186,7 @@ void setAsynchronous(bool on, std::chrono::milliseconds delay) {
         Guard lock = simulator().lock();
         Session& session = simulator().session;
         session.asynchronous = false;
-        for (InFlight& flying : session.inFlight) {
-            queueNow(lock, std::move(flying.pending));
-        }
-        session.inFlight.clear();
+        moveToQueue(lock, session.inFlight, session.inFlight.begin(), session.inFlight.end());
     }
     worker.stop();
 }
@@ -235,7 +225,7 @@ extern "C" void Discord_RunCallbacks() {
         Pending pending;
         {
             Guard lock = sim.lock();
-            std::deque<Pending>& queue = sim.session.queue;
+            std::list<Pending>& queue = sim.session.queue;
             if (queue.empty()) {
                 return;
             }

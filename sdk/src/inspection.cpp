@@ -116,7 +116,11 @@ std::vector<bool> refreshTextsWiped() {
 
 std::vector<std::string> contractBreaches() {
     Guard lock = simulator().lock();
-    return simulator().session.contractBreaches;
+    Session const& session = simulator().session;
+    std::vector<std::string> breaches = session.contractBreaches;
+    breaches.insert(breaches.end(), static_cast<std::size_t>(session.breachesUnrecorded),
+                    "a client was destroyed inside its own callback");
+    return breaches;
 }
 
 }  // namespace velmora_sim

@@ -20,7 +20,7 @@ inline constexpr char kDefaultScopes[] = "openid sdk.social_layer_presence";
 // A client's request: its callback, copied as the binding copies it, and the
 // answers it can get. Unless its outcome says deliverAfterDrop, an answer
 // still pending when the client is dropped is withdrawn and becomes
-// ClientDestroyed with empty values.
+// ClientDestroyed with empty values. A withdrawal must not allocate.
 template <class... Rest>
 class Request {
 public:
@@ -33,15 +33,12 @@ public:
           callback_(keepCopy(std::move(given))) {}
 
     Pending answer(Withdrawal withdrawal, discordpp::ErrorType type, Rest... values) const {
-        Pending pending{client_, opName(op_), deliver(callback_, type, std::move(values)...), {}};
+        Pending pending{.client = client_,
+                        .callbackName = opName(op_),
+                        .delivery = deliver(callback_, type, std::move(values)...)};
         if (!deliverAfterDrop_) {
-            pending.endForDroppedClient = [callback = callback_,
-                                           withdrawal = std::move(withdrawal)](Guard const& lock) {
-                if (withdrawal) {
-                    withdrawal(lock);
-                }
-                return deliver(callback, discordpp::ErrorType::ClientDestroyed, Rest{}...);
-            };
+            pending.ifClientDropped = deliver(callback_, discordpp::ErrorType::ClientDestroyed, Rest{}...);
+            pending.withdrawal = std::move(withdrawal);
         }
         return pending;
     }

@@ -3,6 +3,7 @@
 #include "simulator.h"
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -86,8 +87,12 @@ void unregisterClient(ClientState const& client) {
     leaving = std::move(found->second);
     sim.clients.erase(found);
     if (RunningCallback const running = runningCallback(); running.client == client.serial) {
-        sim.session.contractBreaches.push_back("client " + std::to_string(client.serial) +
-                                               " was destroyed inside its own " + running.name + " callback");
+        try {
+            sim.session.contractBreaches.push_back("client " + std::to_string(client.serial) +
+                                                   " was destroyed inside its own " + running.name + " callback");
+        } catch (std::bad_alloc const&) {
+            ++sim.session.breachesUnrecorded;
+        }
     }
     endRequestsOf(lock, client.serial);
 }

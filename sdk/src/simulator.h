@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -45,10 +46,13 @@ using Withdrawal = std::function<void(Guard const&)>;
 struct Pending {
     uint64_t client = 0;            // the client whose callback runs; 0 for none
     char const* callbackName = "";  // names the callback in a contract breach
-    Delivery delivery;
-    // Set for a request that ends when its client is dropped: withdraws what
-    // Discord did for it and gives the ClientDestroyed failure to run instead.
-    std::function<Delivery(Guard const&)> endForDroppedClient;
+    Delivery delivery{};
+    // For a request that ends when its client is dropped: the ClientDestroyed
+    // failure that replaces delivery then, and what withdraws Discord's part
+    // in it. Both are made beforehand, since a destructor must not allocate.
+    Delivery ifClientDropped{};
+    Withdrawal withdrawal{};
+    std::chrono::steady_clock::time_point due{};  // while in flight
 };
 
 // The binding keeps its own copy of every callback it is given and frees the
@@ -95,11 +99,6 @@ struct IssuedCode {
     bool used = false;
 };
 
-struct InFlight {
-    std::chrono::steady_clock::time_point due;
-    Pending pending;
-};
-
 // The activity Discord shows and the client that submitted it.
 struct ShownActivity {
     SubmittedActivity activity;
@@ -112,16 +111,18 @@ struct Session {
     std::array<std::deque<Outcome>, kOpCount> outcomes;
     std::vector<ScriptedFault> faults;
     std::array<bool, kOpCount> holding{};
-    std::array<std::deque<Pending>, kOpCount> parked;
-    std::deque<Pending> queue;
+    // Lists, so that a dropped client's requests move between them without allocating.
+    std::array<std::list<Pending>, kOpCount> parked;
+    std::list<Pending> queue;
     bool asynchronous = false;
     std::chrono::milliseconds delay{0};
-    std::deque<InFlight> inFlight;  // in call order; the worker queues from the front
+    std::list<Pending> inFlight;  // in call order; the worker queues from the front
 
     std::vector<Call> journal;
     std::optional<ShownActivity> shownActivity;
     std::vector<bool> refreshTextsWiped;
     std::vector<std::string> contractBreaches;
+    int breachesUnrecorded = 0;  // for want of memory to describe them
     std::vector<Relationship> relationships = defaultRelationships();
 
     std::map<std::string, IssuedCode> codes;
@@ -177,8 +178,8 @@ void queueStep(Guard const& lock, Pending pending);
 // For the next pump, whatever the mode.
 void queueNow(Guard const& lock, Pending pending);
 // Turns each pending request of the client into its ClientDestroyed failure,
-// for the next pump; parked and in-flight ones stop waiting.
-void endRequestsOf(Guard const& lock, uint64_t clientSerial);
+// for the next pump; parked and in-flight ones stop waiting. Allocates nothing.
+void endRequestsOf(Guard const& lock, uint64_t clientSerial) noexcept;
 // Stops the asynchronous worker and waits for it; call without the mutex.
 void stopWorker();
 
