@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -180,32 +181,33 @@ jstring terminatedUtf8ToJava(JNIEnv* env, std::string_view text) {
     return decodedToJava(env, text, asciiPrefix);
 }
 
-// Whether any of the 64 bytes is C0 or ED, the two lead bytes whose
-// sequences modified UTF-8 and UTF-8 read differently.
-bool hasDifferingLeadIn(unsigned char const* bytes) {
-    Bytes16 lanes[4];
-    std::memcpy(lanes, bytes, sizeof lanes);
-    Bytes16 zero = {};
-    Bytes16 const c0 = zero + static_cast<signed char>(0xC0);
-    Bytes16 const ed = zero + static_cast<signed char>(0xED);
-    Bytes16 hits = zero;
-    for (Bytes16 const& lane : lanes) {
-        hits |= (lane == c0) | (lane == ed);
-    }
-    uint64_t halves[2];
-    std::memcpy(halves, &hits, sizeof halves);
-    return (halves[0] | halves[1]) != 0;
+constexpr size_t kLaneBytes = sizeof(Bytes16);
+
+// 0xFF at each byte where the rewrite's scan stops, 0 elsewhere: C0 and ED,
+// whose sequences modified UTF-8 and UTF-8 read differently, and the zero
+// byte that ends the text.
+Bytes16 stopsIn(Bytes16 lane) {
+    Bytes16 const zero = {};
+    return (lane == zero) | (lane == zero + static_cast<signed char>(0xC0)) |
+           (lane == zero + static_cast<signed char>(0xED));
 }
 
-size_t nextDifferingLead(unsigned char const* bytes, size_t at, size_t size) {
-    constexpr size_t kBlock = 64;
-    while (size - at >= kBlock && !hasDifferingLeadIn(bytes + at)) {
-        at += kBlock;
+// A whole lane at a time, reading past the stop into the zero bytes after the text.
+size_t nextStop(unsigned char const* bytes, size_t at) {
+    static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+    for (;; at += kLaneBytes) {
+        Bytes16 lane;
+        std::memcpy(&lane, bytes + at, sizeof lane);
+        Bytes16 const stops = stopsIn(lane);
+        uint64_t halves[2];
+        std::memcpy(halves, &stops, sizeof halves);
+        if (halves[0] != 0) {
+            return at + static_cast<size_t>(std::countr_zero(halves[0])) / 8;
+        }
+        if (halves[1] != 0) {
+            return at + 8 + static_cast<size_t>(std::countr_zero(halves[1])) / 8;
+        }
     }
-    while (at < size && bytes[at] != 0xC0U && bytes[at] != 0xEDU) {
-        ++at;
-    }
-    return at;
 }
 
 // The UTF-16 unit of the three-byte form at bytes[0].
@@ -215,29 +217,32 @@ uint32_t unitOfThreeBytes(unsigned char const* bytes) {
 
 constexpr unsigned char kReplacementCharacter[] = {0xEF, 0xBF, 0xBD};  // U+FFFD
 
-// ED A0..BF: the three-byte form of a surrogate half; B0 and up a low one.
-bool isSurrogateForm(unsigned char const* bytes, size_t remaining) {
-    return remaining >= 3 && bytes[0] == 0xEDU && bytes[1] >= 0xA0U;
+// ED A0..BF and a continuation byte: a surrogate half, a low one from B0 on.
+bool isSurrogateForm(unsigned char const* bytes) {
+    return bytes[0] == 0xEDU && bytes[1] >= 0xA0U && bytes[1] <= 0xBFU && isContinuation(bytes[2]);
 }
 
-bool isLowSurrogateForm(unsigned char const* bytes, size_t remaining) {
-    return isSurrogateForm(bytes, remaining) && bytes[1] >= 0xB0U;
-}
+bool isLowSurrogateForm(unsigned char const* bytes) { return isSurrogateForm(bytes) && bytes[1] >= 0xB0U; }
 
-// Rewrites the virtual machine's modified UTF-8 in place as UTF-8 and answers
-// its new size. Every rewritten sequence is no longer than the one it
-// replaces, so writing never overtakes reading.
-size_t modifiedToStandardUtf8(unsigned char* bytes, size_t size) {
-    size_t read = nextDifferingLead(bytes, 0, size);
+struct Rewritten {
+    size_t modifiedSize;  // where the zero byte ending the text was
+    size_t size;          // of the UTF-8 now at the start
+};
+
+// Rewrites the virtual machine's modified UTF-8, which ends at its first zero
+// byte and is followed by at least 15 more, in place as UTF-8. Every
+// rewritten sequence is no longer than the one it replaces, so writing never
+// overtakes reading; a form the virtual machine never makes is kept as it is.
+Rewritten modifiedToStandardUtf8(unsigned char* bytes) {
+    size_t read = nextStop(bytes, 0);
     size_t write = read;
-    while (read < size) {
+    while (bytes[read] != 0) {
         unsigned char const* const sequence = bytes + read;
-        size_t const remaining = size - read;
-        if (sequence[0] == 0xC0U && remaining >= 2) {
-            bytes[write++] = 0;  // C0 80
+        if (sequence[0] == 0xC0U && sequence[1] == 0x80U) {
+            bytes[write++] = 0;
             read += 2;
-        } else if (isSurrogateForm(sequence, remaining)) {
-            if (!isLowSurrogateForm(sequence, remaining) && isLowSurrogateForm(sequence + 3, remaining - 3)) {
+        } else if (isSurrogateForm(sequence)) {
+            if (!isLowSurrogateForm(sequence) && isLowSurrogateForm(sequence + 3)) {
                 uint32_t const codePoint =
                     0x10000U + ((unitOfThreeBytes(sequence) - 0xD800U) << 10) + (unitOfThreeBytes(sequence + 3) - 0xDC00U);
                 bytes[write++] = static_cast<unsigned char>(0xF0U | (codePoint >> 18));
@@ -254,19 +259,21 @@ size_t modifiedToStandardUtf8(unsigned char* bytes, size_t size) {
             bytes[write++] = sequence[0];  // ED 80..9F: a character below the surrogates
             read += 1;
         }
-        size_t const next = nextDifferingLead(bytes, read, size);
+        size_t const next = nextStop(bytes, read);
         if (write != read) {
             std::memmove(bytes + write, bytes + read, next - read);
         }
         write += next - read;
         read = next;
     }
-    return write;
+    return {read, write};
 }
 
 // Modified UTF-8 takes at most three bytes a UTF-16 unit; GetStringUTFRegion
-// writes no more than INT_MAX bytes.
+// writes no more than INT_MAX bytes. The zero bytes after the text let the
+// scan read whole lanes.
 constexpr size_t kMostBytesPerUnit = 3;
+constexpr size_t kZeroPadding = kLaneBytes;
 constexpr jsize kLongestConvertible = (std::numeric_limits<jsize>::max() - 1) / 3;
 // Up to this many units convert on the stack: for a short text a heap
 // allocation costs about as much as the rest of the conversion.
@@ -291,7 +298,7 @@ public:
     void used(size_t size) { used_ = size; }
 
 private:
-    char stackBytes_[kMostBytesPerUnit * kStackConversionUnits + 1];
+    char stackBytes_[kMostBytesPerUnit * kStackConversionUnits + kZeroPadding];
     std::unique_ptr<char[]> heapBytes_;
     char* bytes_;
     size_t used_;
@@ -313,19 +320,22 @@ std::string jstrToUtf8(JNIEnv* env, jstring text) {
         throw std::length_error("text too long to convert");
     }
     size_t const unitCount = static_cast<size_t>(units);
-    size_t const capacity = kMostBytesPerUnit * unitCount + 1;
+    size_t const capacity = kMostBytesPerUnit * unitCount + kZeroPadding;
     ConversionBuffer buffer(capacity);
-    // Each unit takes at least one byte, and the bytes need not end in a zero.
-    std::memset(buffer.data() + unitCount, 0, capacity - unitCount);
+    auto* const bytes = reinterpret_cast<unsigned char*>(buffer.data());
+    // Modified UTF-8 has no zero byte and at least one byte a unit, so the
+    // first zero ends it, even where the virtual machine writes no zero of its
+    // own. A first byte still zero means the region failed: it throws before
+    // it writes, and this tells it apart without another JNI call.
+    bytes[0] = 0;
+    std::memset(bytes + unitCount, 0, capacity - unitCount);
     env->GetStringUTFRegion(text, 0, units, buffer.data());
-    if (env->ExceptionCheck() == JNI_TRUE) {
+    if (bytes[0] == 0) {
         throw JavaExceptionPending{};
     }
-    // Modified UTF-8 has no zero byte, so the first one from unitCount on ends it.
-    size_t const modifiedSize = unitCount + std::strlen(buffer.data() + unitCount);
-    buffer.used(modifiedSize);
-    size_t const size = modifiedToStandardUtf8(reinterpret_cast<unsigned char*>(buffer.data()), modifiedSize);
-    return std::string(buffer.data(), size);
+    Rewritten const rewritten = modifiedToStandardUtf8(bytes);
+    buffer.used(rewritten.modifiedSize);
+    return std::string(buffer.data(), rewritten.size);
 }
 
 jstring toJavaUtf16(JNIEnv* env, std::string const& utf8) { return terminatedUtf8ToJava(env, utf8); }

@@ -1,6 +1,6 @@
 // Bench-only natives of net.quorvane.Velmora.discord.bench.Baselines: the bare
 // JNI floor each library call is compared with, and the library's toJavaUtf16
-// reached directly. Never shipped; the version script hides everything else,
+// and jstrToUtf8 reached directly. Never shipped; the version script hides everything else,
 // the library's own natives among it.
 //
 // The harness prepares every input on its one thread before it times
@@ -95,6 +95,34 @@ BENCH_NATIVE(jstring, bareNewString)(JNIEnv* env, jclass, jint text) {
         std::vector<jchar> const& units = textAt(text).units;
         return env->NewString(units.data(), static_cast<jsize>(units.size()));
     });
+}
+
+BENCH_NATIVE(jint, libraryJstrToUtf8)(JNIEnv* env, jclass, jstring text) {
+    return reportingToJava<jint>(env, [&] { return static_cast<jint>(velmora_discord::jstrToUtf8(env, text).size()); });
+}
+
+BENCH_NATIVE(jbyteArray, libraryJstrToUtf8Bytes)(JNIEnv* env, jclass, jstring text) {
+    return reportingToJava<jbyteArray>(env, [&]() -> jbyteArray {
+        std::string const bytes = velmora_discord::jstrToUtf8(env, text);
+        auto const length = static_cast<jsize>(bytes.size());
+        jbyteArray const array = env->NewByteArray(length);
+        if (array != nullptr) {
+            env->SetByteArrayRegion(array, 0, length, reinterpret_cast<jbyte const*>(bytes.data()));
+        }
+        return array;
+    });
+}
+
+// The JVM's own copy of the characters, released at once; answers its first
+// byte so the copy cannot be skipped.
+BENCH_NATIVE(jint, bareGetStringUtfChars)(JNIEnv* env, jclass, jstring text) {
+    char const* const chars = env->GetStringUTFChars(text, nullptr);
+    if (chars == nullptr) {
+        return -1;
+    }
+    jint const first = static_cast<unsigned char>(chars[0]);
+    env->ReleaseStringUTFChars(text, chars);
+    return first;
 }
 
 BENCH_NATIVE(jint, prepareRecords)(JNIEnv* env, jclass, jobjectArray records) {

@@ -2,8 +2,9 @@ package net.quorvane.Velmora.discord.bench;
 
 /**
  * The bench-only libvelmora_bench: the bare JNI floor the library is measured
- * against, and the library's own toJavaUtf16 reached directly. Texts and
- * records are prepared once in native memory, so a timed call converts only.
+ * against, and the library's own toJavaUtf16 and jstrToUtf8 reached directly.
+ * Texts and records are prepared once in native memory, so a timed call
+ * converts only.
  */
 final class Baselines {
     static {
@@ -29,6 +30,15 @@ final class Baselines {
 
     /** Bare NewString of a prepared text's units. */
     static native String bareNewString(int text);
+
+    /** The library's jstrToUtf8 of the text; answers its size in bytes. */
+    static native int libraryJstrToUtf8(String text);
+
+    /** The bytes the library's jstrToUtf8 makes of the text, to check them before timing. */
+    static native byte[] libraryJstrToUtf8Bytes(String text);
+
+    /** Bare GetStringUTFChars and ReleaseStringUTFChars of the text; answers its first byte. */
+    static native int bareGetStringUtfChars(String text);
 
     /** Keeps these records as UTF-8 bytes, replacing any kept before; answers their count. */
     static native int prepareRecords(byte[][] records);

@@ -21,6 +21,8 @@ final class Cases {
     private static final double FRIENDS_GOAL = 1.5;
     private static final double TEXT_GOAL = 1.10;
     private static final double DECODED_TEXT_GOAL = 1.25;
+    private static final double TO_UTF8_GOAL = 1.15;
+    private static final double TO_UTF8_REWRITTEN_GOAL = 1.5;
     private static final String NULL_NATIVE = "empty native returning null";
 
     private Cases() {}
@@ -37,6 +39,11 @@ final class Cases {
         for (Texts.Mix mix : Texts.Mix.values()) {
             for (int size : TEXT_SIZES) {
                 rows.add(conversion(mix, size));
+            }
+        }
+        for (Texts.Mix mix : Texts.Mix.values()) {
+            for (int size : TEXT_SIZES) {
+                rows.add(conversionToUtf8(mix, size));
             }
         }
         return rows;
@@ -194,6 +201,28 @@ final class Cases {
             }
             return folded;
         }, TEXT_GOAL);
+    }
+
+    // The baseline copies the JVM's modified UTF-8, which is the same bytes unless
+    // the text holds a supplementary character or U+0000; those the library rewrites.
+    private static Comparison conversionToUtf8(Texts.Mix mix, int size) {
+        String text = Texts.of(mix, size);
+        if (!Arrays.equals(Texts.utf8(text), Baselines.libraryJstrToUtf8Bytes(text))) {
+            throw new IllegalStateException("jstrToUtf8 made other bytes than the text's UTF-8");
+        }
+        return new Comparison("jstrToUtf8, " + mix.label + ", " + sizeLabel(size), times -> {
+            long folded = 0;
+            for (int i = 0; i < times; ++i) {
+                folded += Baselines.libraryJstrToUtf8(text);
+            }
+            return folded;
+        }, "GetStringUTFChars + Release", times -> {
+            long folded = 0;
+            for (int i = 0; i < times; ++i) {
+                folded += Baselines.bareGetStringUtfChars(text);
+            }
+            return folded;
+        }, Texts.needsDecoding(text) ? TO_UTF8_REWRITTEN_GOAL : TO_UTF8_GOAL);
     }
 
     private static int prepareText(String text) {

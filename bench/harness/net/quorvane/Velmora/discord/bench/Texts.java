@@ -3,7 +3,7 @@ package net.quorvane.Velmora.discord.bench;
 import java.nio.charset.StandardCharsets;
 import java.util.Random;
 
-/** The texts toJavaUtf16 is timed on: a mix of characters, cut to an exact size in UTF-8. */
+/** The texts the conversions are timed on: a mix of characters, cut to an exact size in UTF-8. */
 final class Texts {
     private Texts() {}
 
@@ -53,7 +53,7 @@ final class Texts {
         return text.getBytes(StandardCharsets.UTF_8);
     }
 
-    /** Whether NewStringUTF cannot take the text's UTF-8 as it is: a zero byte or a 4-byte sequence. */
+    /** Whether the text's UTF-8 is not its modified UTF-8: a zero byte or a 4-byte sequence. */
     static boolean needsDecoding(String text) {
         return text.codePoints().anyMatch(codePoint -> codePoint == 0 || codePoint > 0xFFFF);
     }
