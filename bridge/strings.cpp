@@ -382,6 +382,12 @@ jstring sdkBytesToJava(JNIEnv* env, std::string const& bytes) {
     return terminatedUtf8ToJava(env, text);
 }
 
-void wipe(std::string& secret) noexcept { explicit_bzero(secret.data(), secret.size()); }
+void wipe(std::string& secret) noexcept {
+    size_t const length = secret.size();
+    // Within the capacity, so nothing is allocated and nothing can throw.
+    secret.resize(secret.capacity());
+    explicit_bzero(secret.data(), secret.size());
+    secret.resize(length);
+}
 
 }  // namespace velmora_discord

@@ -33,8 +33,10 @@ bool isModifiedUtf8(std::string_view bytes);
 // UTF-8 otherwise. Bytes after a zero byte never reach Java.
 jstring sdkBytesToJava(JNIEnv* env, std::string const& bytes);
 
-// Overwrites every byte with zero in a way the optimiser cannot drop; the
-// length stays.
+// Overwrites every byte of the string's buffer with zero, up to its capacity,
+// in a way the optimiser cannot drop: a shorter text, a clear or a move out
+// leaves a secret's bytes in the inline (small-string) or kept heap buffer
+// past the length. The length stays.
 void wipe(std::string& secret) noexcept;
 
 // Wipes a secret when the scope ends, on every path.

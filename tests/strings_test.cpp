@@ -36,7 +36,7 @@ std::string lineName(::testing::TestParamInfo<Case> const& info) {
     return "line" + std::to_string(info.param.line);
 }
 
-bool allZero(std::string const& bytes) {
+bool allZero(std::string_view bytes) {
     return std::all_of(bytes.begin(), bytes.end(), [](char byte) { return byte == '\0'; });
 }
 
@@ -239,6 +239,37 @@ TEST(Wipe, ZeroesEveryByteAndKeepsTheLength) {
         EXPECT_TRUE(allZero(secret));
     }
 }
+
+// A way a string keeps bytes of a secret it held beyond its size: in its
+// inline (small-string) buffer or in a heap buffer it keeps.
+struct Leftover {
+    char const* how;
+    std::string secret;
+    void (*leave)(std::string& text);
+};
+
+void PrintTo(Leftover const& entry, std::ostream* out) { *out << entry.how; }
+
+class WipeLeftovers : public ::testing::TestWithParam<Leftover> {};
+
+TEST_P(WipeLeftovers, ZeroEveryByteTheSecretOccupied) {
+    std::string text = GetParam().secret;
+    GetParam().leave(text);
+    size_t const length = text.size();
+    wipe(text);
+    EXPECT_EQ(text.size(), length);
+    EXPECT_TRUE(allZero(std::string_view(text.data(), text.capacity())));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wipe, WipeLeftovers,
+    ::testing::Values(Leftover{"a short secret moved out", "12-byte-tokn",
+                               [](std::string& text) { std::string const taken = std::move(text); }},
+                      Leftover{"a short secret shortened", "12-byte-tokn", [](std::string& text) { text.resize(2); }},
+                      Leftover{"a long secret cleared", "refresh-token-stand-in-of-forty-bytes-xx",
+                               [](std::string& text) { text.clear(); }},
+                      Leftover{"a long secret overwritten by a shorter text", "refresh-token-stand-in-of-forty-bytes-xx",
+                               [](std::string& text) { text = "ab"; }}));
 
 TEST(WipeOnExit, WipesOnEveryWayOutOfTheScope) {
     std::string leftNormally = "code-stand-in";
