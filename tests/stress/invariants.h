@@ -11,18 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "lifecycle_generations.h"
+
 namespace velmora_stress {
 
-// Client generations count the edges of the lifecycle: every nativeInit and
-// nativeShutdown moves the generation on when it begins and again when it
-// ends. An even generation is a stretch in which one client (or none) stays
-// published and only the game's pump runs; an odd one has a lifecycle call in
-// progress, whose nativeShutdown runs the pump a second time, concurrently,
-// and so may deliver one client's secrets out of the SDK's order.
-inline bool isSteady(uint64_t generation) { return generation % 2 == 0; }
-
-// A join secret that says in which client generation it was queued and where
-// it stands among all queued secrets: "g<generation>:<sequence>".
+// A join secret that says in which client generation (see
+// lifecycle_generations.h) it was queued and where it stands among all queued
+// secrets: "g<generation>:<sequence>".
 std::string joinSecretTag(uint64_t generation, uint64_t sequence);
 struct JoinSecretTag {
     uint64_t generation;

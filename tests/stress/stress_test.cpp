@@ -1,29 +1,36 @@
-// Every native from many game threads at once, one thread cycling the client,
-// one pumping, and an asynchronous Discord that delivers status changes,
-// tokens, invite outcomes, join secrets and log lines from threads of its
-// own: no data race (ThreadSanitizer), no deadlock (the watchdog), and every
-// answer the game polls keeps its promise.
+// Every native from many game threads at once, several threads starting,
+// stopping and signing in at once, one pumping, and an asynchronous Discord
+// that delivers status changes, tokens, invite outcomes, join secrets and log
+// lines from threads of its own: no data race (ThreadSanitizer), no deadlock
+// (the watchdog), every answer the game polls keeps its promise, and after
+// each storm the client left published walks the whole road, no refresh
+// token Discord issued is lost and no client ended inside its own callback.
 //
 // The pump runs on one thread, as a game runs it; nativeShutdown's own run of
 // the pump is the only other one. Game threads call nativeInit only with ids
-// it refuses, so the cycling thread alone decides which client is live and
-// can mark the client generations (see invariants.h).
+// it refuses; the lifecycle threads mark the client generations
+// (lifecycle_generations.h) around every nativeInit and nativeShutdown.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <barrier>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "game_calls.h"
 #include "invariants.h"
+#include "lifecycle_generations.h"
+#include "refresh_ledger.h"
+#include "road_after_storm.h"
 #include "support/library_test.h"
 #include "watchdog.h"
 
@@ -38,11 +45,14 @@ using velmora_stress::narrowed;
 using velmora_stress::widened;
 
 constexpr int kGameThreads = 16;
-// Then the client cycler, the pump and the Discord driver.
-constexpr int kCycler = kGameThreads;
-constexpr int kPump = kGameThreads + 1;
-constexpr int kDriver = kGameThreads + 2;
-constexpr int kThreads = kGameThreads + 3;
+// Then the lifecycle threads, the pump and the Discord driver.
+constexpr int kLifecycleThreads = 3;
+constexpr int kFirstLifecycle = kGameThreads;
+constexpr int kPump = kGameThreads + kLifecycleThreads;
+constexpr int kDriver = kPump + 1;
+constexpr int kThreads = kDriver + 1;
+// Each storm ends with the lifecycle threads' last race and the road after it.
+constexpr std::chrono::milliseconds kStormLength{400};
 
 // A few seconds by default; VELMORA_STRESS_SECONDS runs it longer.
 std::chrono::duration<double> stressDuration() {
@@ -147,10 +157,10 @@ protected:
                     }
                     break;
                 case 7: {
-                    uint64_t const polledFrom = generation_;
+                    uint64_t const polledFrom = generations_.current();
                     auto const secret = calls.pollJoinSecret();
                     if (secret) {
-                        invariants_.joinSecret(index, narrowed(*secret), polledFrom, generation_);
+                        invariants_.joinSecret(index, narrowed(*secret), polledFrom, generations_.current());
                         ++joinSecretsPolled_;
                     }
                     break;
@@ -176,41 +186,77 @@ protected:
         vault_ = ascii.value_or("");
     }
 
-    // Starts clients with every kind of saved token, and stops them.
-    void cycleClients(uint64_t seed) {
+    // Starts a client with any kind of saved token: one Discord issued, the
+    // one the game took last, one too short to use, or none.
+    void start(GameCalls& calls, std::mt19937_64& random) {
+        std::u16string savedToken;
+        switch (random() % 4) {
+            case 0: {
+                std::string const minted = velmora_sim::mintRefreshToken();
+                {
+                    std::lock_guard const lock(vaultMutex_);
+                    minted_.insert(minted);
+                }
+                savedToken = widened(minted);
+                break;
+            }
+            case 1: {
+                std::lock_guard const lock(vaultMutex_);
+                savedToken = widened(vault_);
+                break;
+            }
+            case 2:
+                savedToken = u"too short";
+                break;
+            default:
+                break;
+        }
+        JavaText const launchCommand = random() % 2 == 0 ? JavaText(u"velmora://stress") : std::nullopt;
+        velmora_stress::LifecycleGenerations::Call const marked(generations_);
+        EXPECT_TRUE(calls.init(kApplicationId, launchCommand, savedToken));
+    }
+
+    void stop(GameCalls& calls) {
+        velmora_stress::LifecycleGenerations::Call const marked(generations_);
+        calls.shutdown();
+    }
+
+    // A lifecycle thread. Rounds begin together, each with a burst of starts,
+    // stops and sign-ins that overlap those of the other lifecycle threads,
+    // then a calm in which the last client can sign in and connect. The last
+    // round is a race of one call each: a start, a stop, a start.
+    void callLifecycle(int index, uint64_t seed) {
         GameCalls calls(jvm);
         std::mt19937_64 random(seed);
-        while (!stopping_) {
-            std::u16string savedToken;
-            switch (random() % 4) {
-                case 0:
-                    savedToken = widened(velmora_sim::mintRefreshToken());
-                    break;
-                case 1: {
-                    std::lock_guard const lock(vaultMutex_);
-                    savedToken = widened(vault_);
-                    break;
+        size_t const progress = static_cast<size_t>(index);
+        for (;;) {
+            rounds_.arrive_and_wait();
+            if (lastRound_) {
+                break;
+            }
+            for (uint64_t burst = 1 + random() % 3; burst > 0; --burst) {
+                switch (random() % 3) {
+                    case 0:
+                        start(calls, random);
+                        break;
+                    case 1:
+                        stop(calls);
+                        break;
+                    default:
+                        calls.authorize();
+                        break;
                 }
-                case 2:
-                    savedToken = u"too short";
-                    break;
-                default:
-                    break;
+                ++calls_[progress];
+                pause(random, 200us);
             }
-            JavaText const launchCommand = random() % 2 == 0 ? JavaText(u"velmora://stress") : std::nullopt;
-            ++generation_;
-            EXPECT_TRUE(calls.init(kApplicationId, launchCommand, savedToken));
-            ++generation_;
-            ++calls_[kCycler];
-            pause(random, 20ms);
-            if (random() % 3 != 0) {
-                ++generation_;
-                calls.shutdown();
-                ++generation_;
-                ++calls_[kCycler];
-                pause(random, 2ms);
-            }
+            pause(random, 30ms);
         }
+        if ((index - kFirstLifecycle) % 3 == 1) {
+            stop(calls);
+        } else {
+            start(calls, random);
+        }
+        ++calls_[progress];
     }
 
     void pumpCallbacks() {
@@ -223,24 +269,31 @@ protected:
     }
 
     // What the network brings besides completions: status changes, join
-    // secrets (an empty one now and then) and, rarely, log lines of every
-    // severity (each is written once per live client, and the fixture reads
-    // them all back for secrets).
+    // secrets (an empty one now and then), now and then an answer that
+    // arrives even after its client was dropped and, rarely, log lines of
+    // every severity (each is written once per live client, and the fixture
+    // reads them all back for secrets).
     void driveDiscord(uint64_t seed) {
+        static constexpr velmora_sim::Op kAnsweredAnyway[] = {
+            velmora_sim::Op::Authorize, velmora_sim::Op::GetToken, velmora_sim::Op::RefreshToken,
+            velmora_sim::Op::UpdateToken};
         std::mt19937_64 random(seed);
-        uint64_t sequence = 0;
         while (!stopping_) {
-            uint64_t const pick = random() % 64;
-            if (pick < 24) {
-                velmora_sim::queueJoinSecret(velmora_stress::joinSecretTag(generation_, ++sequence));
-            } else if (pick < 28) {
+            uint64_t const pick = random() % 256;
+            if (pick < 96) {
+                velmora_sim::queueJoinSecret(velmora_stress::joinSecretTag(generations_.current(), ++joinSequence_));
+            } else if (pick < 112) {
                 velmora_sim::queueJoinSecret("");
-            } else if (pick < 44) {
+            } else if (pick < 176) {
                 velmora_sim::queueStatus(static_cast<discordpp::Client::Status>(random() % 7),
                                          static_cast<discordpp::Client::Error>(random() % 4),
                                          static_cast<int32_t>(random() % 100));
-            } else if (pick == 44) {
-                velmora_sim::emitLog("stress line " + std::to_string(sequence),
+            } else if (pick < 180) {
+                velmora_sim::Outcome answeredAnyway;
+                answeredAnyway.deliverAfterDrop = true;
+                velmora_sim::scriptOutcome(kAnsweredAnyway[random() % std::size(kAnsweredAnyway)], answeredAnyway);
+            } else if (pick == 180) {
+                velmora_sim::emitLog("stress line " + std::to_string(joinSequence_),
                                      static_cast<discordpp::LoggingSeverity>(1 + random() % 4));
             }
             ++calls_[kDriver];
@@ -248,38 +301,97 @@ protected:
         }
     }
 
+    // One storm: every thread for about kStormLength, the lifecycle threads'
+    // last race, then the checks on what it left.
+    void storm(uint64_t seed) {
+        velmora_sim::setAsynchronous(true, 1ms);
+        stopping_ = false;
+        lastRound_ = false;
+        std::vector<std::thread> threads;
+        velmora_stress::Watchdog watchdog(calls_, 30s);
+        for (int index = 0; index < kGameThreads; ++index) {
+            threads.emplace_back([this, index, seed] { playGame(index, seed + static_cast<uint64_t>(index)); });
+        }
+        std::vector<std::thread> lifecycle;
+        for (int index = kFirstLifecycle; index < kPump; ++index) {
+            lifecycle.emplace_back([this, index, seed] { callLifecycle(index, seed + static_cast<uint64_t>(index)); });
+        }
+        threads.emplace_back([this] { pumpCallbacks(); });
+        threads.emplace_back([this, seed] { driveDiscord(seed + 200); });
+
+        std::this_thread::sleep_for(kStormLength);
+        lifecycleStopping_ = true;
+        for (auto& thread : lifecycle) {
+            thread.join();
+        }
+        lifecycleStopping_ = false;
+        stopping_ = true;
+        for (auto& thread : threads) {
+            thread.join();
+        }
+        watchdog.stop();
+        velmora_sim::setAsynchronous(false);
+        checkWhatTheStormLeft();
+    }
+
+    void checkWhatTheStormLeft() {
+        GameCalls calls(jvm);
+        velmora_stress::settle(calls);
+        if (auto const token = calls.takeRefreshToken()) {
+            keepRefreshToken(*token);
+        }
+        std::set<std::string> minted;
+        {
+            std::lock_guard const lock(vaultMutex_);
+            minted = minted_;
+        }
+        auto const taken = invariants_.refreshTokensTaken();
+        auto const issued = velmora_stress::issuedRefreshTokens(velmora_sim::issuedSecrets(), minted,
+                                                               velmora_sim::journalOf(velmora_sim::Op::UpdateToken));
+        EXPECT_EQ(velmora_stress::lostRefreshTokens(issued, {taken.begin(), taken.end()}), 0U)
+            << "refresh tokens Discord issued that never reached the game, none newer either";
+        EXPECT_EQ(velmora_sim::contractBreaches(), std::vector<std::string>{});
+
+        {
+            velmora_stress::LifecycleGenerations::Call const marked(generations_);
+            velmora_stress::walkTheRoad(calls, kApplicationId);
+        }
+        // The road's sign-in issued a token of its own.
+        if (auto const token = calls.takeRefreshToken()) {
+            keepRefreshToken(*token);
+        }
+        ++storms_;
+    }
+
     Invariants invariants_{kGameThreads};
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> lifecycleStopping_{false};
+    // Decided as each round starts, read by the lifecycle threads after it.
+    bool lastRound_ = false;
+    struct DecideTheRound {
+        StressTest* test;
+        void operator()() const noexcept { test->lastRound_ = test->lifecycleStopping_.load(); }
+    };
+    std::barrier<DecideTheRound> rounds_{kLifecycleThreads, DecideTheRound{this}};
     std::array<std::atomic<uint64_t>, kThreads> calls_{};  // by thread, for the watchdog
-    std::atomic<uint64_t> generation_{0};  // see isSteady
+    velmora_stress::LifecycleGenerations generations_;
+    uint64_t joinSequence_ = 0;  // the driver's
     std::atomic<uint64_t> joinSecretsPolled_{0};
+    uint64_t storms_ = 0;
     std::mutex vaultMutex_;
-    std::string vault_;  // the last refresh token the game took, for the next start
+    std::string vault_;              // the last refresh token the game took, for the next start
+    std::set<std::string> minted_;  // the saved tokens the lifecycle threads made up
 };
 
 TEST_F(StressTest, EveryNativeFromManyThreadsKeepsEveryPromise) {
     auto const duration = stressDuration();
     uint64_t const seed = std::random_device{}();
-    velmora_sim::setAsynchronous(true, 1ms);
 
-    std::vector<std::thread> threads;
-    velmora_stress::Watchdog watchdog(calls_, 30s);
     auto const started = std::chrono::steady_clock::now();
-    for (int index = 0; index < kGameThreads; ++index) {
-        threads.emplace_back([this, index, seed] { playGame(index, seed + static_cast<uint64_t>(index)); });
-    }
-    threads.emplace_back([this, seed] { cycleClients(seed + 100); });
-    threads.emplace_back([this] { pumpCallbacks(); });
-    threads.emplace_back([this, seed] { driveDiscord(seed + 200); });
-
-    std::this_thread::sleep_for(duration);
-    stopping_ = true;
-    for (auto& thread : threads) {
-        thread.join();
-    }
+    do {
+        storm(seed + storms_ * 1000);
+    } while (std::chrono::steady_clock::now() - started < duration && !HasFailure());
     std::chrono::duration<double> const ran = std::chrono::steady_clock::now() - started;
-    watchdog.stop();
-    velmora_sim::setAsynchronous(false);
     shutdown();
 
     auto const breaches = invariants_.breaches();
@@ -308,10 +420,10 @@ TEST_F(StressTest, EveryNativeFromManyThreadsKeepsEveryPromise) {
         totalCalls += calls.load();
     }
     std::printf(
-        "stress: %d threads, %.1f s, %llu calls; %zu refresh tokens taken, %llu join secrets polled (%llu checked "
-        "for order); seed %llu\n",
-        kThreads, ran.count(), static_cast<unsigned long long>(totalCalls), tokens.size(),
-        static_cast<unsigned long long>(joinSecretsPolled_.load()),
+        "stress: %d threads, %llu storms, %.1f s, %llu calls; %zu refresh tokens taken, %llu join secrets polled "
+        "(%llu checked for order); seed %llu\n",
+        kThreads, static_cast<unsigned long long>(storms_), ran.count(), static_cast<unsigned long long>(totalCalls),
+        tokens.size(), static_cast<unsigned long long>(joinSecretsPolled_.load()),
         static_cast<unsigned long long>(invariants_.joinSecretsOrdered()), static_cast<unsigned long long>(seed));
     RecordProperty("threads", kThreads);
     RecordProperty("calls", std::to_string(totalCalls));

@@ -3,14 +3,17 @@ package net.quorvane.Velmora.discord.stress;
 import java.util.Random;
 import java.util.concurrent.locks.LockSupport;
 import net.quorvane.Velmora.discord.sim.SimulatedDiscord;
+import net.quorvane.Velmora.discord.sim.SimulatedDiscord.Outcome;
 
 /**
  * What the network brings besides completions, from a thread of its own:
- * status changes, join secrets (an empty one now and then) and, rarely, log
+ * status changes, join secrets (an empty one now and then), now and then an
+ * answer that arrives even after its client was dropped and, rarely, log
  * lines of every severity (each is written once per live client).
  */
 final class DiscordDriver implements Runnable {
     private static final long MOST_NANOS_BETWEEN_EVENTS = 200_000;
+    private static final String[] ANSWERED_ANYWAY = {"Authorize", "GetToken", "RefreshToken", "UpdateToken"};
 
     private final StressRun run;
     private final int thread;
@@ -24,17 +27,20 @@ final class DiscordDriver implements Runnable {
 
     @Override
     public void run() {
-        long sequence = 0;
         while (run.running()) {
-            int pick = random.nextInt(64);
-            if (pick < 24) {
-                SimulatedDiscord.queueJoinSecret(new JoinSecretTag(run.generation.get(), ++sequence).text());
-            } else if (pick < 28) {
+            int pick = random.nextInt(256);
+            if (pick < 96) {
+                long sequence = run.joinSequence.incrementAndGet();
+                SimulatedDiscord.queueJoinSecret(new JoinSecretTag(run.generations.current(), sequence).text());
+            } else if (pick < 112) {
                 SimulatedDiscord.queueJoinSecret("");
-            } else if (pick < 44) {
+            } else if (pick < 176) {
                 SimulatedDiscord.queueStatus(random.nextInt(7), random.nextInt(4), random.nextInt(100));
-            } else if (pick == 44) {
-                SimulatedDiscord.emitLog("stress line " + sequence, 1 + random.nextInt(4), false);
+            } else if (pick < 180) {
+                SimulatedDiscord.scriptOutcome(ANSWERED_ANYWAY[random.nextInt(ANSWERED_ANYWAY.length)],
+                        Outcome.healthy().deliverAfterDrop());
+            } else if (pick == 180) {
+                SimulatedDiscord.emitLog("stress line " + run.joinSequence.get(), 1 + random.nextInt(4), false);
             }
             run.counted(thread);
             LockSupport.parkNanos(1 + (long) (random.nextDouble() * MOST_NANOS_BETWEEN_EVENTS));

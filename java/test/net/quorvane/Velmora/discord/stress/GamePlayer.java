@@ -6,7 +6,7 @@ import net.quorvane.Velmora.discord.SocialSdkBackend;
 /**
  * A game thread: any native but the pump and the lifecycle, at random, with
  * valid and invalid arguments. nativeInit is called only with ids it refuses,
- * so the cycling thread alone decides which client is live.
+ * so only the lifecycle threads change the client.
  */
 final class GamePlayer implements Runnable {
     private final StressRun run;
@@ -52,10 +52,10 @@ final class GamePlayer implements Runnable {
                 }
             }
             case 7 -> {
-                long polledFrom = run.generation.get();
+                long polledFrom = run.generations.current();
                 String secret = SocialSdkBackend.nativePollJoinSecret();
                 if (secret != null) {
-                    invariants.joinSecret(index, secret, polledFrom, run.generation.get());
+                    invariants.joinSecret(index, secret, polledFrom, run.generations.current());
                     run.joinSecretsPolled.incrementAndGet();
                 }
             }

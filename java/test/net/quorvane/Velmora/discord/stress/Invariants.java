@@ -51,7 +51,7 @@ final class Invariants {
                 || !check(joinSequences.add(tag.sequence()), "join secrets polled twice")) {
             return;
         }
-        boolean withinItsGeneration = JoinSecretTag.isSteady(tag.generation())
+        boolean withinItsGeneration = LifecycleGenerations.isSteady(tag.generation())
                 && polledFrom == tag.generation() && polledUntil == tag.generation();
         if (!withinItsGeneration) {
             return;

@@ -20,11 +20,13 @@ import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.Test;
 
 /**
- * Every native from many game threads at once, one thread cycling the client,
- * one pumping, and an asynchronous Discord that delivers status changes,
- * tokens, invite outcomes, join secrets and log lines from threads of its
- * own. Nothing deadlocks (the watchdog), and every answer the game polls
- * keeps its promise.
+ * Every native from many game threads at once, several threads starting,
+ * stopping and signing in at once, one pumping, and an asynchronous Discord
+ * that delivers status changes, tokens, invite outcomes, join secrets and log
+ * lines from threads of its own. Nothing deadlocks (the watchdog), every
+ * answer the game polls keeps its promise, and after each storm the client
+ * left published walks the whole road, no refresh token Discord issued is
+ * lost and no client ended inside its own callback.
  *
  * <p>The pump runs on one thread, as a game runs it; nativeShutdown's own run
  * of the pump is the only other one. A few seconds by default; the system
@@ -32,12 +34,15 @@ import org.junit.jupiter.api.Test;
  */
 class StressTest {
     private static final int GAME_THREADS = 16;
-    // Then the client cycler, the pump and the Discord driver.
-    private static final int CYCLER = GAME_THREADS;
-    private static final int PUMP = GAME_THREADS + 1;
-    private static final int DRIVER = GAME_THREADS + 2;
-    private static final int THREADS = GAME_THREADS + 3;
+    // Then the lifecycle threads, the pump and the Discord driver.
+    private static final int LIFECYCLE_THREADS = 3;
+    private static final int FIRST_LIFECYCLE = GAME_THREADS;
+    private static final int PUMP = GAME_THREADS + LIFECYCLE_THREADS;
+    private static final int DRIVER = PUMP + 1;
+    private static final int THREADS = DRIVER + 1;
     private static final Duration WATCHDOG_PATIENCE = Duration.ofSeconds(30);
+    /** Each storm ends with the lifecycle threads' last race and the road after it. */
+    private static final Duration STORM = Duration.ofMillis(400);
 
     @AfterEach
     void leaveNoState() {
@@ -52,48 +57,16 @@ class StressTest {
         Duration duration = stressDuration();
         long seed = System.nanoTime();
         SimulatedDiscord.reset();
-        SimulatedDiscord.setAsynchronous(true, 1);
 
-        StressRun run = new StressRun(GAME_THREADS, THREADS);
-        Queue<String> failures = new ConcurrentLinkedQueue<>();
-        List<Thread> roles = new ArrayList<>();
-        for (int index = 0; index < GAME_THREADS; ++index) {
-            roles.add(role("game-" + index, new GamePlayer(run, index, seed + index), run, failures));
-        }
-        roles.add(role("client-cycler", new ClientCycler(run, CYCLER, seed + 100), run, failures));
-        roles.add(role("pump", () -> {
-            while (run.running()) {
-                SocialSdkBackend.nativeRunCallbacks();
-                run.counted(PUMP);
-                Thread.yield();
-            }
-        }, run, failures));
-        roles.add(role("discord-driver", new DiscordDriver(run, DRIVER, seed + 200), run, failures));
-        Watchdog watchdog = new Watchdog(run, WATCHDOG_PATIENCE);
-        Thread watching = new Thread(watchdog, "watchdog");
-        watching.setDaemon(true);
-
+        StressRun run = new StressRun(GAME_THREADS, LIFECYCLE_THREADS, THREADS);
         long started = System.nanoTime();
-        watching.start();
-        roles.forEach(Thread::start);
-        long deadline = started + duration.toNanos();
-        while (run.running() && System.nanoTime() < deadline) {
-            Thread.sleep(50);
-        }
-        run.stopping.set(true);
-        for (Thread thread : roles) {
-            thread.join(WATCHDOG_PATIENCE.toMillis());
-            if (thread.isAlive()) {
-                Watchdog.printAllStacks(thread.getName() + " did not stop");
-                fail(thread.getName() + " is stuck: a deadlock");
-            }
-        }
+        int storms = 0;
+        do {
+            storm(run, seed + storms * 1000L);
+            ++storms;
+        } while (System.nanoTime() - started < duration.toNanos());
         double seconds = (System.nanoTime() - started) / 1e9;
-        watching.interrupt();
-        watching.join();
 
-        assertNull(watchdog.tripped());
-        assertTrue(failures.isEmpty(), () -> "a thread failed: " + failures.peek());
         Map<String, Long> breaches = run.invariants.breaches();
         assertEquals(Map.of(), breaches);
 
@@ -108,9 +81,86 @@ class StressTest {
         assertFalse(tokens.isEmpty(), "no refresh token was taken");
         assertTrue(run.invariants.joinSecretsOrdered() > 0, "no join secret was checked for order");
 
-        System.out.printf("stress: %d threads, %.1f s, %d calls; %d refresh tokens taken, %d join secrets polled"
-                + " (%d checked for order); seed %d%n", roles.size(), seconds, run.totalCalls(), tokens.size(),
-                run.joinSecretsPolled.get(), run.invariants.joinSecretsOrdered(), seed);
+        System.out.printf("stress: %d threads, %d storms, %.1f s, %d calls; %d refresh tokens taken, %d join secrets"
+                + " polled (%d checked for order); seed %d%n", THREADS, storms, seconds, run.totalCalls(),
+                tokens.size(), run.joinSecretsPolled.get(), run.invariants.joinSecretsOrdered(), seed);
+    }
+
+    /** Every thread for about one STORM, the lifecycle threads' last race, then the checks on what it left. */
+    private static void storm(StressRun run, long seed) throws InterruptedException {
+        SimulatedDiscord.setAsynchronous(true, 1);
+        run.stopping.set(false);
+        run.lifecycleStopping.set(false);
+        Queue<String> failures = new ConcurrentLinkedQueue<>();
+        List<Thread> lifecycle = new ArrayList<>();
+        for (int index = FIRST_LIFECYCLE; index < PUMP; ++index) {
+            boolean stopsLast = (index - FIRST_LIFECYCLE) % 3 == 1;
+            lifecycle.add(role("lifecycle-" + index, new LifecycleCaller(run, index, stopsLast, seed + index), run,
+                    failures));
+        }
+        List<Thread> others = new ArrayList<>();
+        for (int index = 0; index < GAME_THREADS; ++index) {
+            others.add(role("game-" + index, new GamePlayer(run, index, seed + index), run, failures));
+        }
+        others.add(role("pump", () -> {
+            while (run.running()) {
+                SocialSdkBackend.nativeRunCallbacks();
+                run.counted(PUMP);
+                Thread.yield();
+            }
+        }, run, failures));
+        others.add(role("discord-driver", new DiscordDriver(run, DRIVER, seed + 200), run, failures));
+        Watchdog watchdog = new Watchdog(run, WATCHDOG_PATIENCE);
+        Thread watching = new Thread(watchdog, "watchdog");
+        watching.setDaemon(true);
+
+        watching.start();
+        others.forEach(Thread::start);
+        lifecycle.forEach(Thread::start);
+        long deadline = System.nanoTime() + STORM.toNanos();
+        while (run.running() && System.nanoTime() < deadline) {
+            Thread.sleep(20);
+        }
+        run.lifecycleStopping.set(true);
+        joinAll(lifecycle);
+        run.stopping.set(true);
+        joinAll(others);
+        watching.interrupt();
+        watching.join();
+        assertNull(watchdog.tripped());
+        assertTrue(failures.isEmpty(), () -> "a thread failed: " + failures.peek());
+
+        SimulatedDiscord.setAsynchronous(false, 0);
+        RoadAfterStorm.settle();
+        takeRefreshToken(run);
+        List<String> issued = RefreshLedger.issuedRefreshTokens(SimulatedDiscord.issuedSecrets(), run.minted(),
+                SimulatedDiscord.journal("UpdateToken"));
+        assertEquals(0, RefreshLedger.lostRefreshTokens(issued, run.invariants.refreshTokensTaken()),
+                "refresh tokens Discord issued that never reached the game, none newer either");
+        assertEquals(List.of(), List.of(SimulatedDiscord.contractBreaches()));
+        run.generations.marked(() -> {
+            RoadAfterStorm.walk(StressRun.APPLICATION_ID);
+            return null;
+        });
+        takeRefreshToken(run);  // the road's sign-in issued one
+    }
+
+    private static void takeRefreshToken(StressRun run) {
+        String token = SocialSdkBackend.nativeTakeRefreshToken();
+        if (token != null) {
+            run.invariants.refreshToken(token);
+            run.savedToken.set(token);
+        }
+    }
+
+    private static void joinAll(List<Thread> threads) throws InterruptedException {
+        for (Thread thread : threads) {
+            thread.join(WATCHDOG_PATIENCE.toMillis());
+            if (thread.isAlive()) {
+                Watchdog.printAllStacks(thread.getName() + " did not stop");
+                fail(thread.getName() + " is stuck: a deadlock");
+            }
+        }
     }
 
     private static Duration stressDuration() {
@@ -119,7 +169,7 @@ class StressTest {
         return Duration.ofMillis((long) ((chosen > 0 ? chosen : 3) * 1000));
     }
 
-    /** A role's thread; what it throws ends the run and is kept for the test to report. */
+    /** A role's thread; what it throws ends the storm and is kept for the test to report. */
     private static Thread role(String name, Runnable body, StressRun run, Queue<String> failures) {
         Thread thread = new Thread(body, name);
         thread.setDaemon(true);

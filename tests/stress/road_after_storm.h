@@ -1,0 +1,21 @@
+// After a storm: every thread stopped, Discord settled, the client the
+// lifecycle threads left published (or a new one when they left none) must
+// walk the whole road, and its status line must have told the truth about it.
+#pragma once
+
+#include <jni.h>
+
+#include "game_calls.h"
+
+namespace velmora_stress {
+
+// Pumps until the simulator has nothing left to deliver.
+void settle(GameCalls& calls);
+
+// Checks through gtest: with a client, a status line that fits it; then the
+// client's own status change reaches the line, a sign-in is accepted, asks
+// for applicationId and connects, and a join secret Discord delivers
+// arrives. Settles first.
+void walkTheRoad(GameCalls& calls, jlong applicationId);
+
+}  // namespace velmora_stress
