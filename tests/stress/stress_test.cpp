@@ -221,10 +221,25 @@ protected:
         calls.shutdown();
     }
 
+    // 0 a start, 1 a stop, 2 a sign-in.
+    void lifecycleCall(GameCalls& calls, std::mt19937_64& random, uint64_t which) {
+        switch (which % 3) {
+            case 0:
+                start(calls, random);
+                break;
+            case 1:
+                stop(calls);
+                break;
+            default:
+                calls.authorize();
+                break;
+        }
+    }
+
     // A lifecycle thread. Rounds begin together, each with a burst of starts,
     // stops and sign-ins that overlap those of the other lifecycle threads,
     // then a calm in which the last client can sign in and connect. The last
-    // round is a race of one call each: a start, a stop, a start.
+    // round is a race of one call each: a start, a stop, a sign-in.
     void callLifecycle(int index, uint64_t seed) {
         GameCalls calls(jvm);
         std::mt19937_64 random(seed);
@@ -235,27 +250,13 @@ protected:
                 break;
             }
             for (uint64_t burst = 1 + random() % 3; burst > 0; --burst) {
-                switch (random() % 3) {
-                    case 0:
-                        start(calls, random);
-                        break;
-                    case 1:
-                        stop(calls);
-                        break;
-                    default:
-                        calls.authorize();
-                        break;
-                }
+                lifecycleCall(calls, random, random() % 3);
                 ++calls_[progress];
                 pause(random, 200us);
             }
             pause(random, 30ms);
         }
-        if ((index - kFirstLifecycle) % 3 == 1) {
-            stop(calls);
-        } else {
-            start(calls, random);
-        }
+        lifecycleCall(calls, random, static_cast<uint64_t>(index - kFirstLifecycle));
         ++calls_[progress];
     }
 

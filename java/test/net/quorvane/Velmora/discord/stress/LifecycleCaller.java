@@ -8,7 +8,7 @@ import net.quorvane.Velmora.discord.SocialSdkBackend;
  * A lifecycle thread. Rounds begin together on every lifecycle thread, each
  * with a burst of starts, stops and sign-ins that overlap those of the other
  * threads, then a calm in which the last client can sign in and connect. The
- * last round is a race of one call each: a start, a stop, a start. Starts
+ * last round is a race of one call each: a start, a stop, a sign-in. Starts
  * take every kind of saved token: one Discord issued, the one the game took
  * last, one too short to use, none.
  */
@@ -17,13 +17,14 @@ final class LifecycleCaller implements Runnable {
 
     private final StressRun run;
     private final int thread;
-    private final boolean stopsLast;
+    private final int lastCall;
     private final Random random;
 
-    LifecycleCaller(StressRun run, int thread, boolean stopsLast, long seed) {
+    /** lastCall picks the call of the last race: 0 a start, 1 a stop, 2 a sign-in. */
+    LifecycleCaller(StressRun run, int thread, int lastCall, long seed) {
         this.run = run;
         this.thread = thread;
-        this.stopsLast = stopsLast;
+        this.lastCall = lastCall;
         this.random = new Random(seed);
     }
 
@@ -32,27 +33,27 @@ final class LifecycleCaller implements Runnable {
         try {
             while (beginRound()) {
                 for (int burst = 1 + random.nextInt(3); burst > 0; --burst) {
-                    switch (random.nextInt(3)) {
-                        case 0 -> start();
-                        case 1 -> stop();
-                        default -> SocialSdkBackend.nativeAuthorize();
-                    }
+                    call(random.nextInt(3));
                     run.counted(thread);
                     pauseNanos((long) (random.nextDouble() * MOST_NANOS_BETWEEN_BURST_CALLS));
                 }
                 pauseNanos(random.nextInt(30_000_001));
             }
-            if (stopsLast) {
-                stop();
-            } else {
-                start();
-            }
+            call(lastCall);
             run.counted(thread);
         } catch (BrokenBarrierException | InterruptedException anotherFailed) {
             run.stopping.set(true);
         } catch (RuntimeException | Error failed) {
             run.rounds.reset();  // the other lifecycle threads leave their wait
             throw failed;
+        }
+    }
+
+    private void call(int which) {
+        switch (which) {
+            case 0 -> start();
+            case 1 -> stop();
+            default -> SocialSdkBackend.nativeAuthorize();
         }
     }
 

@@ -94,8 +94,8 @@ class StressTest {
         Queue<String> failures = new ConcurrentLinkedQueue<>();
         List<Thread> lifecycle = new ArrayList<>();
         for (int index = FIRST_LIFECYCLE; index < PUMP; ++index) {
-            boolean stopsLast = (index - FIRST_LIFECYCLE) % 3 == 1;
-            lifecycle.add(role("lifecycle-" + index, new LifecycleCaller(run, index, stopsLast, seed + index), run,
+            int lastCall = (index - FIRST_LIFECYCLE) % 3;
+            lifecycle.add(role("lifecycle-" + index, new LifecycleCaller(run, index, lastCall, seed + index), run,
                     failures));
         }
         List<Thread> others = new ArrayList<>();
