@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "diagnostic_lines.h"
 #include "game_calls.h"
 #include "invariants.h"
 #include "lifecycle_generations.h"
@@ -379,7 +380,7 @@ protected:
     uint64_t joinSequence_ = 0;  // the driver's
     std::atomic<uint64_t> joinSecretsPolled_{0};
     uint64_t storms_ = 0;
-    std::mutex vaultMutex_;
+    std::mutex vaultMutex_;          // guards vault_ and minted_
     std::string vault_;              // the last refresh token the game took, for the next start
     std::set<std::string> minted_;  // the saved tokens the lifecycle threads made up
 };
@@ -394,6 +395,9 @@ TEST_F(StressTest, EveryNativeFromManyThreadsKeepsEveryPromise) {
     } while (std::chrono::steady_clock::now() - started < duration && !HasFailure());
     std::chrono::duration<double> const ran = std::chrono::steady_clock::now() - started;
     shutdown();
+    std::string const written = diagnostics->text();
+    diagnostics.emplace();  // the fixture goes on with a fresh capture
+    velmora_stress::checkDiagnosticLines(written);
 
     auto const breaches = invariants_.breaches();
     EXPECT_EQ(breaches.statusLine, 0U) << "status lines that are none of the fourteen texts";
