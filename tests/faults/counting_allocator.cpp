@@ -1,7 +1,10 @@
 #include "counting_allocator.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace velmora_faults::allocations {
@@ -19,6 +22,8 @@ struct ThreadArm {
 // Constant-initialised, so reading it allocates nothing, even in a new thread.
 constinit thread_local ThreadArm t_arm{};
 constinit std::atomic<uint64_t> g_failuresInjected{0};
+constinit thread_local FreeObserver t_freeObserver = nullptr;
+constinit std::atomic<bool> g_zeroFillNewBlocks{false};
 
 bool failsNow() {
     ThreadArm& arm = t_arm;
@@ -34,16 +39,23 @@ bool failsNow() {
     return failing;
 }
 
-void* tryAllocate(size_t size, size_t alignment) noexcept {
-    if (failsNow()) {
-        return nullptr;
-    }
-    size = size == 0 ? 1 : size;
+void* fromMalloc(size_t size, size_t alignment) noexcept {
     if (alignment <= alignof(std::max_align_t)) {
         return std::malloc(size);
     }
     void* block = nullptr;
     return posix_memalign(&block, alignment, size) == 0 ? block : nullptr;
+}
+
+void* tryAllocate(size_t size, size_t alignment) noexcept {
+    if (failsNow()) {
+        return nullptr;
+    }
+    void* const block = fromMalloc(size == 0 ? 1 : size, alignment);
+    if (block != nullptr && g_zeroFillNewBlocks.load(std::memory_order_relaxed)) {
+        std::memset(block, 0, malloc_usable_size(block));
+    }
+    return block;
 }
 
 void* allocate(size_t size, size_t alignment) {
@@ -56,7 +68,34 @@ void* allocate(size_t size, size_t alignment) {
 
 size_t alignmentOf(std::align_val_t alignment) { return static_cast<size_t>(alignment); }
 
+// The observer is taken away while it runs, so a block it frees is not observed.
+VELMORA_ALLOCATOR_HOOK void release(void* block, size_t size) noexcept {
+    FreeObserver const observer = t_freeObserver;
+    if (block != nullptr && observer != nullptr && t_arm.pauses == 0) {
+        t_freeObserver = nullptr;
+        observer(block, size);
+        t_freeObserver = observer;
+    }
+    std::free(block);
+}
+
+VELMORA_ALLOCATOR_HOOK void release(void* block) noexcept {
+    release(block, block == nullptr ? 0 : malloc_usable_size(block));
+}
+
 }  // namespace
+
+extern "C" char const __start_velmora_allocator_hook[];
+extern "C" char const __stop_velmora_allocator_hook[];
+
+bool isAllocatorHook(void const* code) {
+    auto const* const address = static_cast<char const*>(code);
+    return address >= __start_velmora_allocator_hook && address < __stop_velmora_allocator_hook;
+}
+
+void observeFrees(FreeObserver observer) { t_freeObserver = observer; }
+
+void zeroFillNewBlocks(bool on) { g_zeroFillNewBlocks.store(on); }
 
 void arm(size_t k, Failing failing) {
     t_arm = ThreadArm{true, failing == Failing::FromTheKthOn, false, 0, k, 0};
@@ -95,15 +134,25 @@ void* operator new[](size_t size, std::align_val_t alignment, std::nothrow_t con
     return tryAllocate(size, alignmentOf(alignment));
 }
 
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, size_t) noexcept { std::free(block); }
-void operator delete[](void* block, size_t) noexcept { std::free(block); }
-void operator delete(void* block, std::nothrow_t const&) noexcept { std::free(block); }
-void operator delete[](void* block, std::nothrow_t const&) noexcept { std::free(block); }
-void operator delete(void* block, std::align_val_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::align_val_t) noexcept { std::free(block); }
-void operator delete(void* block, size_t, std::align_val_t) noexcept { std::free(block); }
-void operator delete[](void* block, size_t, std::align_val_t) noexcept { std::free(block); }
-void operator delete(void* block, std::align_val_t, std::nothrow_t const&) noexcept { std::free(block); }
-void operator delete[](void* block, std::align_val_t, std::nothrow_t const&) noexcept { std::free(block); }
+using velmora_faults::allocations::release;
+
+VELMORA_ALLOCATOR_HOOK void operator delete(void* block) noexcept { release(block); }
+VELMORA_ALLOCATOR_HOOK void operator delete[](void* block) noexcept { release(block); }
+VELMORA_ALLOCATOR_HOOK void operator delete(void* block, size_t size) noexcept { release(block, size); }
+VELMORA_ALLOCATOR_HOOK void operator delete[](void* block, size_t size) noexcept { release(block, size); }
+VELMORA_ALLOCATOR_HOOK void operator delete(void* block, std::nothrow_t const&) noexcept { release(block); }
+VELMORA_ALLOCATOR_HOOK void operator delete[](void* block, std::nothrow_t const&) noexcept { release(block); }
+VELMORA_ALLOCATOR_HOOK void operator delete(void* block, std::align_val_t) noexcept { release(block); }
+VELMORA_ALLOCATOR_HOOK void operator delete[](void* block, std::align_val_t) noexcept { release(block); }
+VELMORA_ALLOCATOR_HOOK void operator delete(void* block, size_t size, std::align_val_t) noexcept {
+    release(block, size);
+}
+VELMORA_ALLOCATOR_HOOK void operator delete[](void* block, size_t size, std::align_val_t) noexcept {
+    release(block, size);
+}
+VELMORA_ALLOCATOR_HOOK void operator delete(void* block, std::align_val_t, std::nothrow_t const&) noexcept {
+    release(block);
+}
+VELMORA_ALLOCATOR_HOOK void operator delete[](void* block, std::align_val_t, std::nothrow_t const&) noexcept {
+    release(block);
+}

@@ -3,7 +3,8 @@
 // allocation from then on throws std::bad_alloc (or returns null, for the
 // nothrow forms), and in the second mode every allocation after it fails
 // too. The blocks come from malloc, so AddressSanitizer's leak check still
-// sees each of them.
+// sees each of them. A thread can also have each block it frees shown to an
+// observer first.
 #pragma once
 
 #include <cstddef>
@@ -33,5 +34,23 @@ public:
 
 // Allocations failed so far, over all threads and arms.
 uint64_t failuresInjected();
+
+// Called for each block freed on the thread that set it, while no Pause
+// lives there, with the block's size (malloc_usable_size for an unsized
+// delete), before the block goes back to malloc.
+using FreeObserver = void (*)(void const* block, size_t size);
+// Sets the calling thread's observer; null removes it.
+void observeFrees(FreeObserver observer);
+
+// While on, every new block is zero-filled up to its usable size, so the
+// bytes an unsized delete shows past the size asked for were never another
+// block's.
+void zeroFillNewBlocks(bool on);
+
+// The allocator's delete path carries this attribute, and so must a
+// FreeObserver and what it calls before it looks at the stack: code that
+// isAllocatorHook tells apart from its callers.
+#define VELMORA_ALLOCATOR_HOOK [[gnu::section("velmora_allocator_hook"), gnu::noinline]]
+bool isAllocatorHook(void const* code);
 
 }  // namespace velmora_faults::allocations
