@@ -22,7 +22,8 @@ final class Cases {
     private static final double TEXT_GOAL = 1.10;
     private static final double DECODED_TEXT_GOAL = 1.25;
     private static final double TO_UTF8_GOAL = 1.15;
-    private static final double TO_UTF8_REWRITTEN_GOAL = 1.5;
+    // Each supplementary character is rewritten from two three-byte halves: at most twice the copy.
+    private static final double TO_UTF8_REWRITTEN_GOAL = 2.0;
     private static final String NULL_NATIVE = "empty native returning null";
 
     private Cases() {}
