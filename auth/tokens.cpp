@@ -124,6 +124,18 @@ JNIEXPORT jstring JNICALL VELMORA_NATIVE(nativeTakeRefreshToken)(JNIEnv* env, jo
             }
             std::swap(token, *g_refreshPending);
         }
-        return sdkBytesToJava(env, token.text());
+        jstring javaToken = nullptr;
+        try {
+            javaToken = sdkBytesToJava(env, token.text());
+        } catch (...) {
+        }
+        if (javaToken == nullptr) {
+            // No string for the game: the token stays its, unless a newer one came meanwhile.
+            Lock socialLock(g_socialMutex);
+            if (g_refreshPending->empty()) {
+                parkRefreshToken(token);
+            }
+        }
+        return javaToken;
     });
 }

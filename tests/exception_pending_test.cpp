@@ -4,6 +4,7 @@
 // for Java, and, for a failed conversion, nothing changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -219,6 +220,32 @@ INSTANTIATE_TEST_SUITE_P(
         FailedString{"nativeGetFriends_secondRecord", signedIn, callGetFriends, Fn::NewStringUTF, 2, kOutOfMemory, 1},
         FailedString{"nativeGetFriends_lastRecord", signedIn, callGetFriends, Fn::NewString, 1, kOutOfMemory, 2}),
     [](auto const& test) { return std::string(test.param.name); });
+
+// A refresh token the game could not be handed is still its to take; a
+// newer one that arrived meanwhile is the one to take instead.
+TEST_F(ExceptionPendingTest, ARefreshTokenWithoutAJavaStringStaysToBeTaken) {
+    for (bool newerArrives : {false, true}) {
+        SCOPED_TRACE(newerArrives ? "a newer token arrives meanwhile" : "no newer token");
+        signInInteractively();
+        std::vector<std::string> const issuedBefore = velmora_sim::issuedSecrets();
+        jvm.failNext(Fn::NewStringUTF);
+        EXPECT_EQ(VELMORA_NATIVE(nativeTakeRefreshToken)(env, nullptr), nullptr);
+        EXPECT_EQ(jvm.pendingException(), kOutOfMemory);
+        jvm.clearPendingException();
+        if (newerArrives) {
+            ASSERT_TRUE(init({}, velmora_sim::mintRefreshToken()));
+            pump(2);  // the refresh and the token update: a newer token waits
+        }
+        std::optional<std::string> const token = takeRefreshToken();
+        ASSERT_TRUE(token.has_value());
+        std::vector<std::string> const issued = velmora_sim::issuedSecrets();
+        bool const issuedSince = std::find(issued.begin() + static_cast<std::ptrdiff_t>(issuedBefore.size()),
+                                           issued.end(), *token) != issued.end();
+        EXPECT_EQ(issuedSince, newerArrives) << "not the token expected";
+        EXPECT_FALSE(takeRefreshToken().has_value());
+        shutdown();
+    }
+}
 
 }  // namespace
 }  // namespace velmora_tests
