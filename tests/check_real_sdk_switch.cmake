@@ -8,16 +8,8 @@
 # builds and passes (the library's interface and the installed kit).
 # The temporary folder is removed whatever happens.
 
-execute_process(COMMAND mktemp -d OUTPUT_VARIABLE scratch OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
-if(failed)
-    message(FATAL_ERROR "mktemp -d failed")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/scratch_folder.cmake)
 set(build_dir "${scratch}/build")
-
-function(fail description)
-    file(REMOVE_RECURSE "${scratch}")
-    message(FATAL_ERROR "${description}")
-endfunction()
 
 function(step description)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE failed)
