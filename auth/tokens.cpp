@@ -15,9 +15,9 @@ using discordpp::AuthorizationTokenType;
 using discordpp::Client;
 using discordpp::ClientResult;
 
-// The refresh token a dropped or replaced client was issued is still the
-// game's: Discord may already have spent the token it replaces. A newer one
-// replaces it in the slot.
+// Offers a refresh token Discord issued to the game; a newer one replaces it
+// in the slot. One issued to a dropped or replaced client is offered too:
+// Discord has spent the token it replaces.
 void parkRefreshToken(Secret const& refreshToken) VELMORA_REQUIRES(g_socialMutex) {
     if (refreshToken.empty()) {
         return;
