@@ -18,7 +18,7 @@ using discordpp::ClientResult;
 
 void exchangeCode(std::weak_ptr<Client> const& weakClient, uint64_t epoch, uint64_t applicationId,
                   Secret const& codeVerifier, ClientResult const& result, std::string const& code,
-                  std::string const& redirectUri) {
+                  std::string const& redirectUri) VELMORA_EXCLUDES(g_socialMutex) {
     if (!result.Successful() || code.empty()) {
         endSignIn(epoch, status_text::kAuthorizationFailed);
         return;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bridge/secret.h"
+#include "bridge/state.h"
 #include "discordpp.h"
 
 namespace velmora_discord {
@@ -17,7 +18,8 @@ namespace velmora_discord {
 // been dropped or replaced meanwhile.
 void acceptDiscordTokens(std::weak_ptr<discordpp::Client> const& client, uint64_t epoch,
                          discordpp::ClientResult const& result, std::string accessToken, std::string refreshToken,
-                         discordpp::AuthorizationTokenType tokenType, bool restoring);
+                         discordpp::AuthorizationTokenType tokenType, bool restoring)
+    VELMORA_EXCLUDES(g_socialMutex);
 
 // Issues the refresh of the token the game saved; the callback wipes it.
 void refreshSavedToken(std::shared_ptr<discordpp::Client> const& client, uint64_t epoch, uint64_t applicationId,
@@ -26,6 +28,7 @@ void refreshSavedToken(std::shared_ptr<discordpp::Client> const& client, uint64_
 // Shows why a sign-in ended and clears the authorizing flag, for the client
 // of epoch only; once a newer client has taken over, the refresh token the
 // ended sign-in was issued goes to the game instead.
-void endSignIn(uint64_t epoch, char const* statusText, Secret const& issuedRefreshToken = Secret());
+void endSignIn(uint64_t epoch, char const* statusText, Secret const& issuedRefreshToken = Secret())
+    VELMORA_EXCLUDES(g_socialMutex);
 
 }  // namespace velmora_discord

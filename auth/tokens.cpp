@@ -27,7 +27,7 @@ void parkRefreshToken(Secret const& refreshToken) VELMORA_REQUIRES(g_socialMutex
 }
 
 void onTokenUpdated(std::weak_ptr<Client> const& weakClient, uint64_t epoch, Secret const& refreshToken,
-                    ClientResult const& result) {
+                    ClientResult const& result) VELMORA_EXCLUDES(g_socialMutex) {
     bool const accepted = result.Successful();
     {
         Lock socialLock(g_socialMutex);

@@ -34,7 +34,8 @@ char const* connectionStatusText(Client::Status status) {
 
 // Only the current client's changes reach the status line; each time it
 // becomes Ready it shows the game's presence again.
-void showConnectionStatus(std::weak_ptr<Client> const& weakClient, uint64_t epoch, Client::Status status) {
+void showConnectionStatus(std::weak_ptr<Client> const& weakClient, uint64_t epoch, Client::Status status)
+    VELMORA_EXCLUDES(g_socialMutex) {
     char const* const text = connectionStatusText(status);
     if (text == nullptr || !socialStatus(epoch, text) || status != Client::Status::Ready) {
         return;

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "bridge/state.h"
+
 namespace velmora_discord {
 
 // Queues a join secret delivered by the client of epoch; empty secrets, and
 // those of a client since stopped or replaced, are dropped.
-void queueJoinSecret(uint64_t epoch, std::string joinSecret);
+void queueJoinSecret(uint64_t epoch, std::string joinSecret) VELMORA_EXCLUDES(g_joinMutex);
 
 }  // namespace velmora_discord
