@@ -1,11 +1,12 @@
 // Interactive sign-in: authorization with a code verifier, then the code
-// exchange of a public client.
+// exchange of a public client, tried again while Discord cannot be reached.
 #include "auth/sign_in.h"
 #include "bridge/boundary.h"
+#include "bridge/discord_failure.h"
+#include "bridge/due_work.h"
 #include "bridge/natives.h"
 #include "bridge/pump.h"
-#include "bridge/secret.h"
-#include "bridge/state.h"
+#include "bridge/sdk_lock.h"
 #include "bridge/status_texts.h"
 #include "bridge/strings.h"
 
@@ -16,35 +17,101 @@ using discordpp::AuthorizationTokenType;
 using discordpp::Client;
 using discordpp::ClientResult;
 
-void exchangeCode(std::weak_ptr<Client> const& weakClient, uint64_t epoch, uint64_t applicationId,
-                  Secret const& codeVerifier, ClientResult const& result, std::string const& code,
-                  std::string const& redirectUri) VELMORA_EXCLUDES(g_socialMutex) {
-    if (!result.Successful() || code.empty()) {
-        endSignIn(epoch, status_text::kAuthorizationFailed);
+// How long Discord keeps an authorization code it issued; a code exchange
+// that cannot be sent by then would be refused anyway.
+constexpr std::chrono::minutes kCodeLifetime{10};
+
+// All a code exchange needs to be asked again.
+struct CodeExchange {
+    std::weak_ptr<Client> weakClient;
+    uint64_t epoch = 0;
+    uint64_t applicationId = 0;
+    Secret code;
+    Secret codeVerifier;
+    std::string redirectUri;
+    DueClock::time_point codeExpires;
+    int failuresInARow = 0;
+};
+
+void exchangeCode(Client& client, CodeExchange const& exchange) VELMORA_REQUIRES(g_sdkMutex);
+
+// A code Discord never received is unspent: while it lives, the exchange
+// goes again once the delay has passed.
+void exchangeLater(CodeExchange exchange, std::chrono::milliseconds delay) VELMORA_EXCLUDES(g_socialMutex) {
+    if (DueClock::now() + delay >= exchange.codeExpires) {
+        endSignIn(exchange.epoch, status_text::kExchangeFailed);
         return;
     }
-    CallbackClient const client{weakClient};
-    if (!client || !socialStatus(epoch, status_text::kExchangingCode)) {
+    if (!socialStatus(exchange.epoch, status_text::kUnreachable)) {
         return;
     }
+    uint64_t const epoch = exchange.epoch;
+    scheduleDueWork(epoch, delay, [exchange = std::move(exchange)] {
+        runByThePump();
+        if (CallbackClient const client{exchange.weakClient}) {
+            exchangeCode(*client, exchange);
+        }
+    });
+}
+
+void exchangeCode(Client& client, CodeExchange const& exchange) {
     try {
-        client->GetToken(applicationId, code, codeVerifier.text(), redirectUri,
-                         shielded([weakClient, epoch](ClientResult exchangeResult, std::string accessToken,
-                                                      std::string refreshToken, AuthorizationTokenType tokenType,
-                                                      int32_t, std::string) {
-                             // What a move leaves in a short text's inline buffer, too.
-                             WipeOnExit const wipeAccessToken(accessToken);
-                             WipeOnExit const wipeRefreshToken(refreshToken);
-                             acceptDiscordTokens(weakClient, epoch, exchangeResult, std::move(accessToken),
-                                                 std::move(refreshToken), tokenType, false);
-                         }));
+        client.GetToken(exchange.applicationId, exchange.code.text(), exchange.codeVerifier.text(),
+                        exchange.redirectUri,
+                        shielded([exchange = CodeExchange(exchange)](ClientResult result, std::string accessToken, std::string refreshToken,
+                                            AuthorizationTokenType tokenType, int32_t, std::string) mutable {
+                            runByThePump();
+                            // What a move leaves in a short text's inline buffer, too.
+                            WipeOnExit const wipeAccessToken(accessToken);
+                            WipeOnExit const wipeRefreshToken(refreshToken);
+                            if (acceptDiscordTokens(exchange.weakClient, exchange.epoch, result, accessToken,
+                                                    refreshToken, tokenType,
+                                                    status_text::kExchangeFailed) == TokenAnswer::Done) {
+                                return;
+                            }
+                            ++exchange.failuresInARow;
+                            exchangeLater(exchange, retryDelay(result, exchange.failuresInARow));
+                        }));
     } catch (...) {
         // The exchange never reaches the SDK, so no callback will end this sign-in.
-        endSignIn(epoch, status_text::kExchangeFailed);
+        endSignIn(exchange.epoch, status_text::kExchangeFailed);
     }
 }
 
-void startAuthorization(std::shared_ptr<Client> const& client, uint64_t epoch, uint64_t applicationId) {
+// Whether the player's answer to attempt still counts: the sign-in of the
+// client of epoch waits for exactly that attempt.
+bool answerCounts(uint64_t epoch, uint64_t attempt) VELMORA_REQUIRES(g_socialMutex) {
+    return isCurrentEpoch(epoch) && g_signIn.stage == SignInStage::WaitingForPlayer && g_signIn.attempt == attempt;
+}
+
+void onAuthorized(std::weak_ptr<Client> const& weakClient, uint64_t epoch, uint64_t applicationId,
+                  Secret const& codeVerifier, uint64_t attempt, ClientResult const& result, std::string& code,
+                  std::string const& redirectUri) VELMORA_REQUIRES(g_sdkMutex) VELMORA_EXCLUDES(g_socialMutex) {
+    Secret issuedCode = Secret::taking(code);
+    bool const approved = result.Successful() && !issuedCode.empty();
+    {
+        Lock socialLock(g_socialMutex);
+        // An aborted or superseded attempt's answer, even an approval, changes nothing.
+        if (!answerCounts(epoch, attempt)) {
+            return;
+        }
+        g_signIn.stage = approved ? SignInStage::InFlight : SignInStage::Idle;
+        showStatus(approved ? status_text::kExchangingCode : status_text::kAuthorizationFailed);
+    }
+    if (!approved) {
+        return;
+    }
+    CallbackClient const client{weakClient};
+    if (!client) {
+        endSignIn(epoch, status_text::kExchangeFailed);
+        return;
+    }
+    exchangeCode(*client, CodeExchange{weakClient, epoch, applicationId, std::move(issuedCode), codeVerifier,
+                                       redirectUri, DueClock::now() + kCodeLifetime, 0});
+}
+
+void startAuthorization(ClientCopy const& client, uint64_t applicationId, uint64_t attempt)
+    VELMORA_REQUIRES(g_sdkMutex) {
     auto const verifier = client->CreateAuthorizationCodeVerifier();
     std::string verifierText = verifier.Verifier();
     Secret codeVerifier = Secret::taking(verifierText);
@@ -53,11 +120,13 @@ void startAuthorization(std::shared_ptr<Client> const& client, uint64_t epoch, u
     args.SetScopes(Client::GetDefaultPresenceScopes());
     args.SetCodeChallenge(verifier.Challenge());
     client->Authorize(std::move(args),
-                      shielded([weakClient = std::weak_ptr<Client>(client), epoch, applicationId,
-                                codeVerifier = std::move(codeVerifier)](ClientResult result, std::string code,
-                                                                        std::string redirectUri) {
+                      shielded([weakClient = std::weak_ptr<Client>(client.shared()), epoch = client.epoch(),
+                                applicationId, codeVerifier = std::move(codeVerifier),
+                                attempt](ClientResult result, std::string code, std::string redirectUri) {
+                          runByThePump();
                           WipeOnExit const wipeCode(code);
-                          exchangeCode(weakClient, epoch, applicationId, codeVerifier, result, code, redirectUri);
+                          onAuthorized(weakClient, epoch, applicationId, codeVerifier, attempt, result, code,
+                                       redirectUri);
                       }));
 }
 
@@ -69,25 +138,34 @@ using namespace velmora_discord;
 JNIEXPORT jboolean JNICALL VELMORA_NATIVE(nativeAuthorize)(JNIEnv*, jobject) {
     return javaBoolean(guardNative(false, [] {
         ClientCopy const copy = copyClient();
-        if (!copy.client) {
+        if (!copy) {
             return false;
         }
+        SdkLock const sdk;
+        bool const ready = copy->GetStatus() == Client::Status::Ready;
         uint64_t applicationId = 0;
+        uint64_t attempt = 0;
+        bool abandoned = false;
         {
             Lock socialLock(g_socialMutex);
             // A client replaced since the copy is not the one to sign in.
-            if (!isCurrentEpoch(copy.epoch) || g_authorizing ||
-                copy.client->GetStatus() == discordpp::Client::Status::Ready) {
+            if (!isCurrentEpoch(copy.epoch()) || ready || g_signIn.stage == SignInStage::InFlight) {
                 return false;
             }
+            // The player may have closed the window of the attempt still waiting.
+            abandoned = g_signIn.stage == SignInStage::WaitingForPlayer;
             applicationId = g_appId;
-            g_socialStatus->assign(status_text::kOpeningAuthorization);
-            g_authorizing = true;
+            attempt = ++g_signIn.attempt;
+            g_signIn.stage = SignInStage::WaitingForPlayer;
+            showStatus(status_text::kOpeningAuthorization);
         }
         try {
-            startAuthorization(copy.client, copy.epoch, applicationId);
+            if (abandoned) {
+                copy->AbortAuthorize();
+            }
+            startAuthorization(copy, applicationId, attempt);
         } catch (...) {
-            endSignIn(copy.epoch, status_text::kAuthorizationCouldNotStart);
+            endSignIn(copy.epoch(), status_text::kAuthorizationCouldNotStart);
             return false;
         }
         return true;

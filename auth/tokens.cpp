@@ -1,10 +1,11 @@
-// Applying a token pair, the refresh of a saved token, and the hand-off of
-// each new refresh token to the game.
+// Applying a token pair Discord issued, and the hand-off of each new refresh
+// token to the game.
 #include "auth/sign_in.h"
 #include "bridge/boundary.h"
+#include "bridge/discord_failure.h"
 #include "bridge/natives.h"
 #include "bridge/pump.h"
-#include "bridge/state.h"
+#include "bridge/sdk_lock.h"
 #include "bridge/status_texts.h"
 #include "bridge/strings.h"
 
@@ -16,8 +17,8 @@ using discordpp::Client;
 using discordpp::ClientResult;
 
 // Offers a refresh token Discord issued to the game; a newer one replaces it
-// in the slot. One issued to a dropped or replaced client is offered too:
-// Discord has spent the token it replaces.
+// in the slot. Whatever happens to the sign-in it came with, and whichever
+// client it was for, it goes there: Discord has spent the token it replaces.
 void parkRefreshToken(Secret const& refreshToken) VELMORA_REQUIRES(g_socialMutex) {
     if (refreshToken.empty()) {
         return;
@@ -26,21 +27,16 @@ void parkRefreshToken(Secret const& refreshToken) VELMORA_REQUIRES(g_socialMutex
     g_refreshTokenWaiting.store(true, std::memory_order_release);
 }
 
-void onTokenUpdated(std::weak_ptr<Client> const& weakClient, uint64_t epoch, Secret const& refreshToken,
-                    ClientResult const& result) VELMORA_EXCLUDES(g_socialMutex) {
-    bool const accepted = result.Successful();
+void onTokenUpdated(std::weak_ptr<Client> const& weakClient, uint64_t epoch, ClientResult const& result)
+    VELMORA_REQUIRES(g_sdkMutex) VELMORA_EXCLUDES(g_socialMutex) {
     {
         Lock socialLock(g_socialMutex);
         if (!isCurrentEpoch(epoch)) {
-            parkRefreshToken(refreshToken);
             return;
         }
-        g_authorizing = false;
-        if (accepted) {
-            parkRefreshToken(refreshToken);
-        }
+        g_signIn.stage = SignInStage::Idle;
     }
-    if (!accepted) {
+    if (!result.Successful()) {
         socialStatus(epoch, status_text::kTokenUpdateFailed);
         return;
     }
@@ -50,60 +46,46 @@ void onTokenUpdated(std::weak_ptr<Client> const& weakClient, uint64_t epoch, Sec
     }
 }
 
-}  // namespace
-
-void endSignIn(uint64_t epoch, char const* statusText, Secret const& issuedRefreshToken) {
-    Lock socialLock(g_socialMutex);
-    if (!isCurrentEpoch(epoch)) {
-        parkRefreshToken(issuedRefreshToken);
-        return;
-    }
-    // The flag first: a new sign-in can start even if the text cannot be set.
-    g_authorizing = false;
-    g_socialStatus->assign(statusText);
-}
-
-void acceptDiscordTokens(std::weak_ptr<Client> const& weakClient, uint64_t epoch, ClientResult const& result,
-                         std::string accessToken, std::string refreshToken, AuthorizationTokenType tokenType,
-                         bool restoring) {
-    WipeOnExit const wipeAccessToken(accessToken);
-    Secret const issuedRefreshToken = Secret::taking(refreshToken);
-    if (!result.Successful() || accessToken.empty()) {
-        endSignIn(epoch, restoring ? status_text::kSessionExpired : status_text::kExchangeFailed, issuedRefreshToken);
-        return;
-    }
+void applyAccessToken(std::weak_ptr<Client> const& weakClient, uint64_t epoch, AuthorizationTokenType tokenType,
+                      std::string& accessToken) VELMORA_REQUIRES(g_sdkMutex) VELMORA_EXCLUDES(g_socialMutex) {
     CallbackClient const client{weakClient};
-    if (!client || !isCurrentEpoch(epoch)) {
-        Lock socialLock(g_socialMutex);
-        parkRefreshToken(issuedRefreshToken);
+    if (!client) {
         return;
     }
     try {
-        client->UpdateToken(tokenType, std::move(accessToken),
-                            shielded([weakClient, epoch, issuedRefreshToken](ClientResult updateResult) {
-                                onTokenUpdated(weakClient, epoch, issuedRefreshToken, updateResult);
+        client->UpdateToken(tokenType, std::move(accessToken), shielded([weakClient, epoch](ClientResult result) {
+                                runByThePump();
+                                onTokenUpdated(weakClient, epoch, result);
                             }));
     } catch (...) {
         // The update never reaches the SDK, so no callback will end this sign-in.
-        endSignIn(epoch, status_text::kTokenUpdateFailed, issuedRefreshToken);
+        endSignIn(epoch, status_text::kTokenUpdateFailed);
     }
 }
 
-void refreshSavedToken(std::shared_ptr<Client> const& client, uint64_t epoch, uint64_t applicationId,
-                       Secret savedToken) {
-    // The SDK reads the very bytes the callback later wipes.
-    std::string const& savedText = savedToken.text();
-    client->RefreshToken(applicationId, savedText,
-                         shielded([weakClient = std::weak_ptr<Client>(client), epoch, savedToken = std::move(savedToken)](
-                                      ClientResult result, std::string accessToken, std::string refreshToken,
-                                      AuthorizationTokenType tokenType, int32_t, std::string) {
-                             savedToken.wipe();
-                             // What a move leaves in a short text's inline buffer, too.
-                             WipeOnExit const wipeAccessToken(accessToken);
-                             WipeOnExit const wipeRefreshToken(refreshToken);
-                             acceptDiscordTokens(weakClient, epoch, result, std::move(accessToken),
-                                                 std::move(refreshToken), tokenType, true);
-                         }));
+}  // namespace
+
+TokenAnswer acceptDiscordTokens(std::weak_ptr<Client> const& weakClient, uint64_t epoch, ClientResult const& result,
+                                std::string& accessToken, std::string& refreshToken,
+                                AuthorizationTokenType tokenType, char const* refusedText) {
+    Secret const issuedRefreshToken = Secret::taking(refreshToken);
+    {
+        Lock socialLock(g_socialMutex);
+        parkRefreshToken(issuedRefreshToken);
+        if (!isCurrentEpoch(epoch)) {
+            return TokenAnswer::Done;
+        }
+    }
+    if (result.Successful() && !accessToken.empty()) {
+        applyAccessToken(weakClient, epoch, tokenType, accessToken);
+        return TokenAnswer::Done;
+    }
+    // A success without an access token is as final as a refusal.
+    if (result.Successful() || isRefusal(result)) {
+        endSignIn(epoch, refusedText);
+        return TokenAnswer::Done;
+    }
+    return TokenAnswer::TryAgain;
 }
 
 }  // namespace velmora_discord

@@ -4,12 +4,13 @@
 #include "bridge/boundary.h"
 #include "bridge/natives.h"
 #include "bridge/pump.h"
+#include "bridge/sdk_lock.h"
 #include "bridge/secret.h"
 #include "bridge/state.h"
 #include "bridge/status_texts.h"
 #include "bridge/strings.h"
 #include "presence/join_secrets.h"
-#include "presence/presence.h"
+#include "presence/presence_queue.h"
 
 namespace velmora_discord {
 namespace {
@@ -35,13 +36,13 @@ char const* connectionStatusText(Client::Status status) {
 // Only the current client's changes reach the status line; each time it
 // becomes Ready it shows the game's presence again.
 void showConnectionStatus(std::weak_ptr<Client> const& weakClient, uint64_t epoch, Client::Status status)
-    VELMORA_EXCLUDES(g_socialMutex) {
+    VELMORA_REQUIRES(g_sdkMutex) VELMORA_EXCLUDES(g_socialMutex) {
     char const* const text = connectionStatusText(status);
     if (text == nullptr || !socialStatus(epoch, text) || status != Client::Status::Ready) {
         return;
     }
     if (CallbackClient const client{weakClient}) {
-        submitRequestedPresence(*client, epoch);
+        showPresenceAgain(weakClient, *client, epoch);
     }
 }
 
@@ -55,20 +56,21 @@ void forwardSdkLog(std::string message, discordpp::LoggingSeverity severity) {
 // What a start or a stop leaves behind for the client that follows. A
 // refresh token still waiting stays: Discord may already have spent the
 // token it replaces.
-void resetSocialState(uint64_t applicationId, bool authorizing, char const* statusText)
+void resetSocialState(uint64_t applicationId, bool restoring, char const* statusText)
     VELMORA_REQUIRES(g_socialMutex) {
     g_appId = applicationId;
     g_inviteResult->clear();
-    g_authorizing = authorizing;
-    g_requestedPresence->reset();
-    g_socialStatus->assign(statusText);
+    resetSignIn(restoring);
+    resetPresence();
+    showStatus(statusText);
 }
 
 // Everything from taking the client lock on; an exception leaves what it
 // reached in place.
 void setUpClient(uint64_t applicationId, std::string const& launchCommand, Secret savedToken)
-    VELMORA_EXCLUDES(g_clientMutex, g_joinMutex, g_socialMutex) {
+    VELMORA_EXCLUDES(g_clientMutex, g_sdkMutex, g_joinMutex, g_socialMutex) {
     Lock clientLock(g_clientMutex);
+    SdkLock const sdk;
     if (*g_client) {
         (*g_client)->ClearRichPresence();
         g_client->reset();
@@ -80,7 +82,7 @@ void setUpClient(uint64_t applicationId, std::string const& launchCommand, Secre
         epoch = beginClientEpoch();
         g_joinQueue->clear();
     }
-    auto const client = std::make_shared<Client>();
+    auto const client = newClient();
     std::weak_ptr<Client> const weakClient(client);
     client->AddLogCallback(shielded(forwardSdkLog), discordpp::LoggingSeverity::Warning);
     client->SetActivityJoinCallback(
@@ -92,6 +94,7 @@ void setUpClient(uint64_t applicationId, std::string const& launchCommand, Secre
                          restoring ? status_text::kRestoring : status_text::kAuthorizationRequired);
     }
     client->SetStatusChangedCallback(shielded([weakClient, epoch](Client::Status status, Client::Error, int32_t) {
+        runByThePump();
         showConnectionStatus(weakClient, epoch, status);
     }));
     if (!launchCommand.empty()) {
@@ -100,7 +103,7 @@ void setUpClient(uint64_t applicationId, std::string const& launchCommand, Secre
     client->SetApplicationId(applicationId);
     *g_client = client;
     if (restoring) {
-        refreshSavedToken(client, epoch, applicationId, std::move(savedToken));
+        refreshSavedToken(weakClient, *client, epoch, applicationId, std::move(savedToken));
     }
 }
 
@@ -128,14 +131,17 @@ JNIEXPORT jboolean JNICALL VELMORA_NATIVE(nativeInit)(JNIEnv* env, jobject, jlon
 }
 
 JNIEXPORT void JNICALL VELMORA_NATIVE(nativeRunCallbacks)(JNIEnv*, jobject) {
-    guardNative([] { runCallbackPump(); });
+    guardNative([] {
+        SdkLock const sdk;
+        runCallbackPump();
+    });
 }
 
 JNIEXPORT void JNICALL VELMORA_NATIVE(nativeShutdown)(JNIEnv*, jobject) {
     guardNative([] {
         std::shared_ptr<Client> client;
         {
-            // One holding of all three locks, so a start on another thread
+            // One holding of the state's locks, so a start on another thread
             // comes wholly before or wholly after this stop.
             Lock clientLock(g_clientMutex);
             Lock joinLock(g_joinMutex);
@@ -146,12 +152,15 @@ JNIEXPORT void JNICALL VELMORA_NATIVE(nativeShutdown)(JNIEnv*, jobject) {
             resetSocialState(0, false, status_text::kNotSignedIn);
         }
         if (client) {
+            SdkLock const sdk;
             // The stopped client's own results in this last pump change
             // nothing but the refresh token they may carry.
-            guardNative([&client] {
+            try {
                 client->ClearRichPresence();
                 runCallbackPump();
-            });
+            } catch (...) {
+            }
+            client.reset();
         }
     });
 }

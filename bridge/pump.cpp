@@ -1,5 +1,7 @@
 #include "bridge/pump.h"
 
+#include "bridge/due_work.h"
+
 namespace velmora_discord {
 
 struct CallbackClient::Held {
@@ -33,6 +35,7 @@ public:
 
 void runCallbackPump() {
     PumpScope const scope;
+    runDueWork();
     Discord_RunCallbacks();
 }
 

@@ -4,13 +4,14 @@
 
 #include <memory>
 
+#include "bridge/state.h"
 #include "discordpp.h"
 
 namespace velmora_discord {
 
 // Runs the SDK's callbacks on this thread; the clients they let go of are
 // released after it returns.
-void runCallbackPump();
+void runCallbackPump() VELMORA_REQUIRES(g_sdkMutex);
 
 // The strong reference a callback takes from its weak one for its work.
 // Let go inside a pump, it goes to that pump, which releases it once the
@@ -24,8 +25,8 @@ public:
     ~CallbackClient();
 
     explicit operator bool() const noexcept { return held_ != nullptr; }
-    discordpp::Client* operator->() const noexcept;
-    discordpp::Client& operator*() const noexcept { return *operator->(); }
+    discordpp::Client* operator->() const noexcept VELMORA_REQUIRES(g_sdkMutex);
+    discordpp::Client& operator*() const noexcept VELMORA_REQUIRES(g_sdkMutex) { return *operator->(); }
 
     struct Held;
 

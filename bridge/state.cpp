@@ -1,11 +1,13 @@
 #include "bridge/state.h"
 
+#include "bridge/due_work.h"
 #include "bridge/status_texts.h"
 
 namespace velmora_discord {
 namespace {
 
 std::atomic<uint64_t> g_clientEpoch{0};
+std::atomic<char const*> g_socialStatus{status_text::kNotSignedIn};
 
 }  // namespace
 
@@ -17,24 +19,37 @@ NoDestructor<std::shared_ptr<discordpp::Client>> g_client;
 
 NoDestructor<std::deque<std::string>> g_joinQueue;
 
-NoDestructor<std::string> g_socialStatus{status_text::kNotSignedIn};
 uint64_t g_appId = 0;
-bool g_authorizing = false;
 NoDestructor<std::string> g_inviteResult;
 NoDestructor<Secret> g_refreshPending;
-NoDestructor<std::optional<discordpp::Activity>> g_requestedPresence;
 
 std::atomic<bool> g_joinSecretWaiting{false};
 std::atomic<bool> g_inviteResultWaiting{false};
 std::atomic<bool> g_refreshTokenWaiting{false};
 
-uint64_t beginClientEpoch() { return g_clientEpoch.fetch_add(1, std::memory_order_relaxed) + 1; }
+uint64_t beginClientEpoch() {
+    dropDueWork();
+    return g_clientEpoch.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 bool isCurrentEpoch(uint64_t epoch) noexcept { return g_clientEpoch.load(std::memory_order_relaxed) == epoch; }
 
 ClientCopy copyClient() {
     Lock clientLock(g_clientMutex);
-    return {*g_client, g_clientEpoch.load(std::memory_order_relaxed)};
+    return ClientCopy(*g_client, g_clientEpoch.load(std::memory_order_relaxed));
+}
+
+void showStatus(char const* text) { g_socialStatus.store(text, std::memory_order_release); }
+
+char const* currentStatus() noexcept { return g_socialStatus.load(std::memory_order_acquire); }
+
+bool socialStatus(uint64_t epoch, char const* text) {
+    Lock socialLock(g_socialMutex);
+    if (!isCurrentEpoch(epoch)) {
+        return false;
+    }
+    showStatus(text);
+    return true;
 }
 
 }  // namespace velmora_discord

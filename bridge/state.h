@@ -1,6 +1,8 @@
 // Process-wide state shared by the natives and their SDK callbacks. Every
 // global is guarded by the lock named beside it; where two locks are held at
-// once the order is g_clientMutex, then g_joinMutex, then g_socialMutex.
+// once the order is g_clientMutex, then g_sdkMutex (sdk_lock.h), then
+// g_joinMutex, then g_socialMutex. The families keep their own state under
+// g_socialMutex too: the sign-in (auth/) and the presence queue (presence/).
 // None of it is ever destroyed: a thread still inside a native or a pump when
 // the process exits finds it intact.
 #pragma once
@@ -9,9 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "bridge/no_destructor.h"
 #include "bridge/secret.h"
@@ -22,20 +22,16 @@ namespace velmora_discord {
 
 extern Mutex g_socialMutex;
 extern Mutex g_joinMutex VELMORA_ACQUIRED_BEFORE(g_socialMutex);
-extern Mutex g_clientMutex VELMORA_ACQUIRED_BEFORE(g_joinMutex);
+extern Mutex g_sdkMutex VELMORA_ACQUIRED_BEFORE(g_joinMutex);
+extern Mutex g_clientMutex VELMORA_ACQUIRED_BEFORE(g_sdkMutex);
 
 extern NoDestructor<std::shared_ptr<discordpp::Client>> g_client VELMORA_GUARDED_BY(g_clientMutex);
 
 extern NoDestructor<std::deque<std::string>> g_joinQueue VELMORA_GUARDED_BY(g_joinMutex);
 
-extern NoDestructor<std::string> g_socialStatus VELMORA_GUARDED_BY(g_socialMutex);
 extern uint64_t g_appId VELMORA_GUARDED_BY(g_socialMutex);
-extern bool g_authorizing VELMORA_GUARDED_BY(g_socialMutex);
 extern NoDestructor<std::string> g_inviteResult VELMORA_GUARDED_BY(g_socialMutex);
 extern NoDestructor<Secret> g_refreshPending VELMORA_GUARDED_BY(g_socialMutex);
-// The activity the game last asked for, submitted again whenever the client
-// becomes Ready, because connecting clears what was set before.
-extern NoDestructor<std::optional<discordpp::Activity>> g_requestedPresence VELMORA_GUARDED_BY(g_socialMutex);
 
 // Whether a mailbox above may hold something: set under its lock when it
 // gets something, cleared under its lock by the poll that empties it. The
@@ -46,10 +42,12 @@ extern std::atomic<bool> g_inviteResultWaiting;  // g_inviteResult
 extern std::atomic<bool> g_refreshTokenWaiting;  // g_refreshPending
 
 // Which client the shared state belongs to. Each nativeInit and nativeShutdown
-// begins a new epoch; every callback carries the epoch of the client it was
-// issued for, and every write on behalf of a client happens only while its
-// epoch is current, checked under the lock that guards the write. The epoch
-// changes only while all three locks are held, so holding any one keeps it.
+// begins a new epoch, which also drops the due work of the old one; every
+// callback carries the epoch of the client it was issued for, and every
+// write on behalf of a client happens only while its epoch is current,
+// checked under the lock that guards the write. The epoch changes only while
+// g_clientMutex, g_joinMutex and g_socialMutex are held, so holding any one
+// of them keeps it.
 uint64_t beginClientEpoch() VELMORA_REQUIRES(g_clientMutex, g_joinMutex, g_socialMutex);
 // Under one of the three locks the answer holds while the lock does; without
 // one it may be stale at once, so use it then only to skip work that a later
@@ -57,16 +55,33 @@ uint64_t beginClientEpoch() VELMORA_REQUIRES(g_clientMutex, g_joinMutex, g_socia
 bool isCurrentEpoch(uint64_t epoch) noexcept;
 
 // The published client and the epoch it belongs to, copied under
-// g_clientMutex; an empty client when there is none. Callers make their SDK
-// calls on the copy.
-struct ClientCopy {
-    std::shared_ptr<discordpp::Client> client;
-    uint64_t epoch = 0;
+// g_clientMutex; empty when there is none. Its SDK calls need g_sdkMutex.
+class ClientCopy {
+public:
+    ClientCopy() = default;
+    ClientCopy(std::shared_ptr<discordpp::Client> client, uint64_t epoch) noexcept
+        : client_(std::move(client)), epoch_(epoch) {}
+
+    explicit operator bool() const noexcept { return client_ != nullptr; }
+    uint64_t epoch() const noexcept { return epoch_; }
+    discordpp::Client* operator->() const noexcept VELMORA_REQUIRES(g_sdkMutex) { return client_.get(); }
+    discordpp::Client& operator*() const noexcept VELMORA_REQUIRES(g_sdkMutex) { return *client_; }
+    std::shared_ptr<discordpp::Client> const& shared() const noexcept { return client_; }
+
+private:
+    std::shared_ptr<discordpp::Client> client_;
+    uint64_t epoch_ = 0;
 };
 ClientCopy copyClient() VELMORA_EXCLUDES(g_clientMutex);
 
-// Replaces the status line on behalf of the client of epoch; false, and no
-// change, once a newer client has taken over.
-bool socialStatus(uint64_t epoch, std::string_view text) VELMORA_EXCLUDES(g_socialMutex);
+// The status line: always one of the fixed texts in status_texts.h. Written
+// under g_socialMutex, where it changes with the state it reports; read
+// without a lock, as the pointer to its text is published whole.
+void showStatus(char const* text) VELMORA_REQUIRES(g_socialMutex);
+char const* currentStatus() noexcept;
+
+// Shows text on behalf of the client of epoch; false, and no change, once a
+// newer client has taken over.
+bool socialStatus(uint64_t epoch, char const* text) VELMORA_EXCLUDES(g_socialMutex);
 
 }  // namespace velmora_discord

@@ -1,4 +1,4 @@
-// The status line's texts, shown to the player as they stand.
+// The status line's texts, shown to the player as they stand; all ASCII.
 #pragma once
 
 namespace velmora_discord::status_text {
@@ -17,5 +17,6 @@ inline constexpr char kExchangeFailed[] = "Discord token exchange failed; check 
 inline constexpr char kSessionExpired[] = "Saved Discord session expired; authorize Discord again";
 inline constexpr char kConnecting[] = "Connecting to Discord";
 inline constexpr char kTokenUpdateFailed[] = "Discord token update failed";
+inline constexpr char kUnreachable[] = "Discord unreachable; retrying";
 
 }  // namespace velmora_discord::status_text

@@ -18,6 +18,7 @@
 #define VELMORA_EXCLUDES(...) VELMORA_THREAD_ANNOTATION(locks_excluded(__VA_ARGS__))
 #define VELMORA_ACQUIRE(...) VELMORA_THREAD_ANNOTATION(acquire_capability(__VA_ARGS__))
 #define VELMORA_RELEASE(...) VELMORA_THREAD_ANNOTATION(release_capability(__VA_ARGS__))
+#define VELMORA_ASSERT_CAPABILITY(x) VELMORA_THREAD_ANNOTATION(assert_capability(x))
 
 namespace velmora_discord {
 

@@ -2,6 +2,7 @@
 #include "bridge/boundary.h"
 #include "bridge/local_ref.h"
 #include "bridge/natives.h"
+#include "bridge/sdk_lock.h"
 #include "bridge/state.h"
 #include "bridge/strings.h"
 #include "friends/friend_records.h"
@@ -11,8 +12,9 @@ using namespace velmora_discord;
 JNIEXPORT jobjectArray JNICALL VELMORA_NATIVE(nativeGetFriends)(JNIEnv* env, jobject) {
     return guardNative<jobjectArray>(nullptr, [env]() -> jobjectArray {
         std::vector<std::string> records;
-        if (auto const client = copyClient().client) {
-            records = gatherFriendRecords(*client);
+        if (ClientCopy const copy = copyClient()) {
+            SdkLock const sdk;
+            records = gatherFriendRecords(*copy);
         }
         LocalRef<jclass> const stringClass(env, env->FindClass("java/lang/String"));
         if (stringClass.get() == nullptr) {

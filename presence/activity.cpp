@@ -82,52 +82,82 @@ bool identifierFits(std::string const& text, std::string_view tooLongLine) {
 
 }  // namespace
 
-discordpp::Activity buildActivity(PresenceArguments const& presence) {
-    discordpp::Activity activity;
-    activity.SetType(discordpp::ActivityTypes::Playing);
-    activity.SetSupportedPlatforms(discordpp::ActivityGamePlatforms::Desktop);
-    if (auto details = displayText(presence.details)) {
-        activity.SetDetails(std::move(details));
-    }
-    if (auto state = displayText(presence.state)) {
-        activity.SetState(std::move(state));
-    }
+FittedPresence fitPresence(PresenceArguments const& presence) {
+    FittedPresence fitted;
+    fitted.details = displayText(presence.details);
+    fitted.state = displayText(presence.state);
     if (presence.startTimestamp > 0) {
-        discordpp::ActivityTimestamps timestamps;
-        timestamps.SetStart(static_cast<uint64_t>(presence.startTimestamp));
-        activity.SetTimestamps(timestamps);
+        fitted.start = static_cast<uint64_t>(presence.startTimestamp);
     }
     bool const showsLargeImage = usableImageKey(presence.largeImage);
     bool const showsSmallImage = usableImageKey(presence.smallImage);
     if (showsLargeImage || showsSmallImage) {
-        discordpp::ActivityAssets assets;
+        fitted.hasAssets = true;
         if (showsLargeImage) {
+            fitted.largeImage = presence.largeImage;
+        }
+        fitted.largeText = displayText(presence.largeText);
+        if (showsSmallImage) {
+            fitted.smallImage = presence.smallImage;
+        }
+        fitted.smallText = displayText(presence.smallText);
+    }
+    // A maximum of 0 means Discord shows none.
+    bool const partySizeFits =
+        presence.partySize >= 1 && (presence.partyMax == 0 || presence.partySize <= presence.partyMax);
+    if (partySizeFits && identifierFits(presence.partyId, kPartyIdTooLong)) {
+        fitted.party = FittedPresence::Party{presence.partyId, presence.partySize, presence.partyMax,
+                                             presence.partyPublic};
+    }
+    if (identifierFits(presence.joinSecret, kJoinSecretTooLong)) {
+        fitted.joinSecret = presence.joinSecret;
+    }
+    return fitted;
+}
+
+discordpp::Activity buildActivity(FittedPresence const& presence) {
+    discordpp::Activity activity;
+    activity.SetType(discordpp::ActivityTypes::Playing);
+    activity.SetSupportedPlatforms(discordpp::ActivityGamePlatforms::Desktop);
+    if (presence.details) {
+        activity.SetDetails(presence.details);
+    }
+    if (presence.state) {
+        activity.SetState(presence.state);
+    }
+    if (presence.start) {
+        discordpp::ActivityTimestamps timestamps;
+        timestamps.SetStart(*presence.start);
+        activity.SetTimestamps(timestamps);
+    }
+    if (presence.hasAssets) {
+        discordpp::ActivityAssets assets;
+        if (presence.largeImage) {
             assets.SetLargeImage(presence.largeImage);
         }
-        if (auto largeText = displayText(presence.largeText)) {
-            assets.SetLargeText(std::move(largeText));
+        if (presence.largeText) {
+            assets.SetLargeText(presence.largeText);
         }
-        if (showsSmallImage) {
+        if (presence.smallImage) {
             assets.SetSmallImage(presence.smallImage);
         }
-        if (auto smallText = displayText(presence.smallText)) {
-            assets.SetSmallText(std::move(smallText));
+        if (presence.smallText) {
+            assets.SetSmallText(presence.smallText);
         }
         activity.SetAssets(assets);
     }
-    bool const partySizeFits = presence.partySize >= 1 && presence.partySize <= presence.partyMax;
-    if (partySizeFits && identifierFits(presence.partyId, kPartyIdTooLong)) {
+    if (presence.party) {
         discordpp::ActivityParty party;
-        party.SetId(presence.partyId);
-        party.SetCurrentSize(presence.partySize);
-        party.SetMaxSize(presence.partyMax);
-        party.SetPrivacy(presence.partyPublic ? discordpp::ActivityPartyPrivacy::Public
-                                              : discordpp::ActivityPartyPrivacy::Private);
+        party.SetId(presence.party->id);
+        party.SetCurrentSize(presence.party->size);
+        party.SetMaxSize(presence.party->max);
+        party.SetPrivacy(presence.party->isPublic ? discordpp::ActivityPartyPrivacy::Public
+                                                  : discordpp::ActivityPartyPrivacy::Private);
         activity.SetParty(party);
     }
-    if (identifierFits(presence.joinSecret, kJoinSecretTooLong)) {
+    if (presence.joinSecret) {
         discordpp::ActivitySecrets secrets;
-        secrets.SetJoin(presence.joinSecret);
+        secrets.SetJoin(*presence.joinSecret);
         activity.SetSecrets(secrets);
     }
     return activity;

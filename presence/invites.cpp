@@ -1,8 +1,12 @@
 // Game invites to friends, with an outcome the game polls once.
+#include "presence/invites.h"
+
 #include "bridge/boundary.h"
 #include "bridge/natives.h"
+#include "bridge/sdk_lock.h"
 #include "bridge/state.h"
 #include "bridge/strings.h"
+#include "presence/presence_queue.h"
 #include "presence/user_id.h"
 
 namespace velmora_discord {
@@ -12,17 +16,24 @@ constexpr char kInviteMessage[] = "Join my Velmora Civ galaxy!";
 constexpr char kInviteSent[] = "Discord sent the activity invite";
 constexpr char kInviteRejected[] = "Discord rejected the invite; check friendship and game joinability";
 
+}  // namespace
+
 // An outcome that arrives after its client was replaced is not the new client's.
-void storeInviteResult(uint64_t epoch, discordpp::ClientResult const& result) VELMORA_EXCLUDES(g_socialMutex) {
+void storeInviteResult(uint64_t epoch, bool sent) {
     Lock socialLock(g_socialMutex);
     if (!isCurrentEpoch(epoch)) {
         return;
     }
-    g_inviteResult->assign(result.Successful() ? kInviteSent : kInviteRejected);
+    g_inviteResult->assign(sent ? kInviteSent : kInviteRejected);
     g_inviteResultWaiting.store(true, std::memory_order_release);
 }
 
-}  // namespace
+void sendActivityInvite(discordpp::Client& client, uint64_t epoch, uint64_t userId) {
+    client.SendActivityInvite(userId, kInviteMessage, shielded([epoch](discordpp::ClientResult result) {
+                                  storeInviteResult(epoch, result.Successful());
+                              }));
+}
+
 }  // namespace velmora_discord
 
 using namespace velmora_discord;
@@ -30,16 +41,19 @@ using namespace velmora_discord;
 JNIEXPORT jboolean JNICALL VELMORA_NATIVE(nativeSendActivityInvite)(JNIEnv* env, jobject, jstring userId) {
     return javaBoolean(guardNative(false, [&] {
         ClientCopy const copy = copyClient();
-        if (!copy.client || copy.client->GetStatus() != discordpp::Client::Status::Ready) {
+        if (!copy) {
             return false;
         }
-        auto const recipient = parseUserId(jstrToUtf8(env, userId));
+        std::string const digits = jstrToUtf8(env, userId);
+        SdkLock const sdk;
+        if (copy->GetStatus() != discordpp::Client::Status::Ready) {
+            return false;
+        }
+        auto const recipient = parseUserId(digits);
         if (!recipient) {
             return false;
         }
-        copy.client->SendActivityInvite(
-            *recipient, kInviteMessage,
-            shielded([epoch = copy.epoch](discordpp::ClientResult result) { storeInviteResult(epoch, result); }));
+        inviteOncePresenceSettles(copy, *recipient);
         return true;
     }));
 }

@@ -1,60 +1,12 @@
-// The player's rich presence: built afresh from the game's arguments, and
-// kept so it can be shown again whenever the client becomes Ready.
-#include "presence/presence.h"
-
-#include <charconv>
-#include <optional>
-
+// The player's rich presence: built afresh from the game's arguments and
+// kept, in the game's order, until Discord shows it.
 #include "bridge/boundary.h"
 #include "bridge/natives.h"
+#include "bridge/sdk_lock.h"
 #include "bridge/state.h"
 #include "bridge/strings.h"
 #include "presence/activity.h"
-
-namespace velmora_discord {
-namespace {
-
-// A client stopped or replaced since has its requests ended as failed; that
-// is no refusal of the game's activity.
-void reportPresenceResult(uint64_t epoch, discordpp::ClientResult const& result) {
-    if (result.Successful() || !isCurrentEpoch(epoch)) {
-        return;
-    }
-    char digits[16];
-    auto const written = std::to_chars(digits, digits + sizeof digits, static_cast<int>(result.Type()));
-    diagnostic("UpdateRichPresence failed (status=", std::string_view(digits, static_cast<size_t>(written.ptr - digits)),
-               ")");
-}
-
-void submitPresence(discordpp::Client& client, uint64_t epoch, discordpp::Activity activity) {
-    client.UpdateRichPresence(std::move(activity), shielded([epoch](discordpp::ClientResult result) {
-                                  reportPresenceResult(epoch, result);
-                              }));
-}
-
-// Only the current client's presence is kept; an older client's is gone with it.
-void rememberPresence(uint64_t epoch, std::optional<discordpp::Activity> activity) VELMORA_EXCLUDES(g_socialMutex) {
-    Lock socialLock(g_socialMutex);
-    if (isCurrentEpoch(epoch)) {
-        *g_requestedPresence = std::move(activity);
-    }
-}
-
-}  // namespace
-
-void submitRequestedPresence(discordpp::Client& client, uint64_t epoch) {
-    std::optional<discordpp::Activity> activity;
-    {
-        Lock socialLock(g_socialMutex);
-        if (!isCurrentEpoch(epoch) || !g_requestedPresence->has_value()) {
-            return;
-        }
-        activity = *g_requestedPresence;
-    }
-    submitPresence(client, epoch, std::move(*activity));
-}
-
-}  // namespace velmora_discord
+#include "presence/presence_queue.h"
 
 using namespace velmora_discord;
 
@@ -65,7 +17,7 @@ JNIEXPORT void JNICALL VELMORA_NATIVE(nativeUpdatePresence)(JNIEnv* env, jobject
                                                             jint partyMax, jboolean partyPublic, jstring joinSecret) {
     guardNative([&] {
         ClientCopy const copy = copyClient();
-        if (!copy.client) {
+        if (!copy) {
             return;
         }
         // Braced initialisation converts the texts in argument order.
@@ -76,9 +28,9 @@ JNIEXPORT void JNICALL VELMORA_NATIVE(nativeUpdatePresence)(JNIEnv* env, jobject
                                          startTimestamp,              partySize,
                                          partyMax,                    partyPublic == JNI_TRUE};
         reportingRegion("nativeUpdatePresence", [&] {
-            discordpp::Activity activity = buildActivity(presence);
-            rememberPresence(copy.epoch, activity);
-            submitPresence(*copy.client, copy.epoch, std::move(activity));
+            FittedPresence fitted = fitPresence(presence);
+            SdkLock const sdk;
+            requestPresence(copy, std::move(fitted));
         });
     });
 }
@@ -86,10 +38,10 @@ JNIEXPORT void JNICALL VELMORA_NATIVE(nativeUpdatePresence)(JNIEnv* env, jobject
 JNIEXPORT void JNICALL VELMORA_NATIVE(nativeClearPresence)(JNIEnv*, jobject) {
     guardNative([] {
         ClientCopy const copy = copyClient();
-        if (!copy.client) {
+        if (!copy) {
             return;
         }
-        rememberPresence(copy.epoch, std::nullopt);
-        copy.client->ClearRichPresence();
+        SdkLock const sdk;
+        requestPresence(copy, std::nullopt);
     });
 }

@@ -57,7 +57,10 @@ INSTANTIATE_TEST_SUITE_P(EachStartCall, AuthorizeStartFault, ::testing::ValuesIn
                                     (test.param.kind == ThrowKind::Standard ? "Standard" : "Other");
                          });
 
-TEST_F(AuthorizeTest, ManyThreadsAtOnceStartExactlyOneAttempt) {
+// Each click while an attempt waits for the player aborts that attempt and
+// starts a new one; whatever the order, one attempt stands, and only its
+// approval is exchanged.
+TEST_F(AuthorizeTest, ManyThreadsAtOnceLeaveOneAttemptStanding) {
     ASSERT_TRUE(init());
     constexpr int kThreads = 16;
     std::atomic<int> started{0};
@@ -78,27 +81,30 @@ TEST_F(AuthorizeTest, ManyThreadsAtOnceStartExactlyOneAttempt) {
     for (auto& thread : threads) {
         thread.join();
     }
-    EXPECT_EQ(started.load(), 1);
-    EXPECT_EQ(velmora_sim::journalOf(Op::Authorize).size(), 1U);
+    EXPECT_EQ(started.load(), kThreads);
+    EXPECT_EQ(velmora_sim::journalOf(Op::Authorize).size(), size_t{kThreads});
+    EXPECT_EQ(velmora_sim::journalOf(Op::AbortAuthorize).size(), size_t{kThreads - 1});
+
+    pump();  // every approval arrives; only the standing attempt's counts
+    EXPECT_EQ(velmora_sim::journalOf(Op::GetToken).size(), 1U);
+    pump(5);
+    EXPECT_EQ(status(), "Connected to Discord");
+    EXPECT_EQ(velmora_sim::contractBreaches(), std::vector<std::string>{});
 }
 
 // The first client's answer belongs to a client that is gone: no exchange
 // for it, and the new client's sign-in is its own.
 TEST_F(AuthorizeTest, AnAuthorizationAnsweredAfterItsClientWasReplacedExchangesNothing) {
     ASSERT_TRUE(init());
+    velmora_sim::Outcome answeredAnyway;
+    answeredAnyway.deliverAfterDrop = true;
+    velmora_sim::scriptOutcome(Op::Authorize, answeredAnyway);
     velmora_sim::holdCompletions(Op::Authorize);
     ASSERT_TRUE(authorize());
-
-    // Another native keeps the first client alive while a new one replaces it.
-    velmora_sim::blockNextCall(Op::GetStatus);
-    std::thread holder([this] { VELMORA_NATIVE(nativeGetFriends)(jvm.env(), nullptr); });
-    ASSERT_TRUE(velmora_sim::waitUntilBlocked(Op::GetStatus, 10s));
     ASSERT_TRUE(init({}, std::nullopt, kApplicationId + 7));
 
     velmora_sim::releaseHeld(Op::Authorize);
     pump();
-    velmora_sim::unblock(Op::GetStatus);
-    holder.join();
 
     EXPECT_TRUE(velmora_sim::journalOf(Op::GetToken).empty());
     EXPECT_EQ(status(), "Discord authorization required");

@@ -148,5 +148,27 @@ TEST_F(LifecycleTest, TheSavedTokenIsWipedWhateverTheRefreshGives) {
     EXPECT_EQ(velmora_sim::refreshTextsWiped(), (std::vector<bool>{true, true}));
 }
 
+// A refresh waiting to be tried again belongs to its client: a stop or a new
+// start drops it, and its saved token with it.
+TEST_F(LifecycleTest, ARetryWaitingForItsTimeGoesWithItsClient) {
+    for (bool const byNewStart : {false, true}) {
+        SCOPED_TRACE(byNewStart ? "a new start" : "a shutdown");
+        velmora_sim::reset();
+        velmora_sim::scriptOutcome(Op::RefreshToken, velmora_sim::rateLimited(0.01F));
+        ASSERT_TRUE(init({}, velmora_sim::mintRefreshToken()));
+        pump();
+        ASSERT_EQ(status(), "Discord unreachable; retrying");
+        if (byNewStart) {
+            ASSERT_TRUE(init());
+        } else {
+            shutdown();
+        }
+        std::this_thread::sleep_for(30ms);
+        pump(3);
+        EXPECT_EQ(velmora_sim::journalOf(Op::RefreshToken).size(), 1U);
+        EXPECT_EQ(status(), byNewStart ? "Discord authorization required" : "Not signed in to Discord");
+    }
+}
+
 }  // namespace
 }  // namespace velmora_tests

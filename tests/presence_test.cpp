@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <tuple>
 
 #include "support/library_test.h"
@@ -189,6 +191,53 @@ TEST_F(PresenceTest, ARefusedUpdateIsOneLineWithTheErrorType) {
     updatePresence("Exploring");
     pump();
     EXPECT_EQ(diagnostics->text(), "[DiscordSDK] UpdateRichPresence failed (status=3)\n");
+}
+
+// Discord refused for now: the update goes again after the wait it asked
+// for, without a line, as the refusal is no fault of the game's activity.
+TEST_F(PresenceTest, ARefusalForNowIsSentAgainWithoutALine) {
+    ASSERT_TRUE(init());
+    velmora_sim::scriptOutcome(Op::UpdateRichPresence, velmora_sim::rateLimited(0.01F));
+    updatePresence("Exploring");
+    pump();
+    EXPECT_EQ(velmora_sim::lastActivity(), std::nullopt);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    pump();
+    ASSERT_TRUE(velmora_sim::lastActivity().has_value());
+    EXPECT_EQ(velmora_sim::lastActivity()->details, "Exploring");
+    EXPECT_EQ(velmora_sim::journalOf(Op::UpdateRichPresence).size(), 2U);
+    EXPECT_EQ(diagnostics->text(), "");
+}
+
+// A throw while the activity is built or sent leaves nothing in flight: the
+// next request goes at once.
+TEST_F(PresenceTest, AThrowLeavesNoRequestInFlight) {
+    ASSERT_TRUE(init());
+    velmora_sim::scriptFault({Op::UpdateRichPresence, 1, ThrowKind::Standard, "no room"});
+    updatePresence("Exploring");
+    VELMORA_NATIVE(nativeClearPresence)(env, nullptr);
+    EXPECT_EQ(velmora_sim::journalOf(Op::ClearRichPresence).size(), 1U);
+    updatePresence("Trading");
+    EXPECT_EQ(velmora_sim::lastActivity()->details, "Trading");
+}
+
+// A maximum of 0 means Discord shows none: the party of a game that has no
+// limit is kept.
+TEST_F(PresenceTest, APartyWithoutAMaximumIsKept) {
+    ASSERT_TRUE(init());
+    jstring const partyId = javaString("fleet-7");
+    for (jint const size : {0, 1, 5}) {
+        VELMORA_NATIVE(nativeUpdatePresence)
+        (env, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr, partyId, size, 0, JNI_TRUE, nullptr);
+        pump();
+        ASSERT_TRUE(velmora_sim::lastActivity().has_value());
+        EXPECT_EQ(velmora_sim::lastActivity()->hasParty, size >= 1) << "size " << size;
+        if (size >= 1) {
+            EXPECT_EQ(velmora_sim::lastActivity()->partyMax, 0);
+            EXPECT_EQ(velmora_sim::lastActivity()->partySize, size);
+        }
+    }
+    env->DeleteLocalRef(partyId);
 }
 
 TEST_F(PresenceTest, WithoutAClientNothingIsConvertedOrSent) {

@@ -20,6 +20,18 @@
 namespace velmora_sim {
 struct Access;
 struct ClientState;
+
+// Makes each construction, copy, move and end of a binding value an entry
+// into the simulated SDK, as each is a call into the published one.
+class EntryMark {
+public:
+    EntryMark() noexcept;
+    EntryMark(EntryMark const&) noexcept;
+    EntryMark(EntryMark&&) noexcept;
+    EntryMark& operator=(EntryMark const&) noexcept;
+    EntryMark& operator=(EntryMark&&) noexcept;
+    ~EntryMark();
+};
 }  // namespace velmora_sim
 
 namespace discordpp {
@@ -39,6 +51,21 @@ enum class ErrorType {
     Aborted = 7,
     AuthorizationFailed = 8,
     RPCError = 9,
+};
+
+// The HTTP status of a failed request; every value is its HTTP code.
+enum class HttpStatusCode {
+    None = 0,
+    Ok = 200,
+    BadRequest = 400,
+    Unauthorized = 401,
+    Forbidden = 403,
+    NotFound = 404,
+    TooManyRequests = 429,
+    InternalServerError = 500,
+    BadGateway = 502,
+    ServiceUnavailable = 503,
+    GatewayTimeout = 504,
 };
 
 enum class LoggingSeverity {
@@ -98,11 +125,29 @@ public:
 
     bool Successful() const;
     ErrorType Type() const;
+    // A description of what went wrong; empty on success.
+    std::string Error() const;
+    // Discord's API error code; set for HTTPError only.
+    int32_t ErrorCode() const;
+    // The HTTP status; set for HTTPError only.
+    HttpStatusCode Status() const;
+    std::string ResponseBody() const;
+    // Although the request failed, it is safe and recommended to retry it.
+    bool Retryable() const;
+    // Seconds to wait before retrying, when rate limited (status 429).
+    float RetryAfter() const;
 
 private:
     friend struct velmora_sim::Access;
+    velmora_sim::EntryMark entry_;
     ClientResult();
     ErrorType type_ = ErrorType::None;
+    std::string error_;
+    int32_t errorCode_ = 0;
+    HttpStatusCode status_ = HttpStatusCode::None;
+    std::string responseBody_;
+    bool retryable_ = false;
+    float retryAfter_ = 0;
 };
 
 class AuthorizationCodeChallenge {
@@ -115,6 +160,7 @@ public:
 
 private:
     friend struct velmora_sim::Access;
+    velmora_sim::EntryMark entry_;
     AuthorizationCodeChallenge();
     std::string challenge_;
 };
@@ -132,6 +178,7 @@ public:
 
 private:
     friend struct velmora_sim::Access;
+    velmora_sim::EntryMark entry_;
     AuthorizationCodeVerifier();
     std::string verifier_;
     std::string challenge_;
@@ -152,6 +199,7 @@ public:
 
 private:
     friend struct velmora_sim::Access;
+    velmora_sim::EntryMark entry_;
     std::optional<uint64_t> clientId_;
     std::optional<std::string> scopes_;
     std::optional<std::string> codeChallenge_;
@@ -170,6 +218,7 @@ public:
 
 private:
     friend struct velmora_sim::Access;
+    velmora_sim::EntryMark entry_;
     std::optional<uint64_t> start_;
 };
 
@@ -189,6 +238,7 @@ public:
 
 private:
     friend struct velmora_sim::Access;
+    velmora_sim::EntryMark entry_;
     std::optional<std::string> largeImage_;
     std::optional<std::string> largeText_;
     std::optional<std::string> smallImage_;
@@ -211,6 +261,7 @@ public:
 
 private:
     friend struct velmora_sim::Access;
+    velmora_sim::EntryMark entry_;
     std::optional<std::string> id_;
     std::optional<int32_t> currentSize_;
     std::optional<int32_t> maxSize_;
@@ -230,6 +281,7 @@ public:
 
 private:
     friend struct velmora_sim::Access;
+    velmora_sim::EntryMark entry_;
     std::optional<std::string> join_;
 };
 
@@ -253,6 +305,7 @@ public:
 
 private:
     friend struct velmora_sim::Access;
+    velmora_sim::EntryMark entry_;
     std::optional<ActivityTypes> type_;
     std::optional<ActivityGamePlatforms> supportedPlatforms_;
     std::optional<std::string> details_;
@@ -282,6 +335,7 @@ public:
 
 private:
     friend struct velmora_sim::Access;
+    velmora_sim::EntryMark entry_;
     UserHandle();
     bool valid_ = false;
     uint64_t id_ = 0;
@@ -306,6 +360,7 @@ public:
 
 private:
     friend struct velmora_sim::Access;
+    velmora_sim::EntryMark entry_;
     RelationshipHandle();
     uint64_t id_ = 0;
     int32_t type_ = 0;
@@ -360,6 +415,9 @@ public:
     AuthorizationCodeVerifier CreateAuthorizationCodeVerifier();
     static std::string GetDefaultPresenceScopes();
     void Authorize(AuthorizationArgs args, AuthorizationCallback callback);
+    // Ends the authorization in progress, if any, whose callback then gets
+    // Aborted; the window shown to the player stays open.
+    void AbortAuthorize();
     void GetToken(uint64_t applicationId, std::string const& code, std::string const& codeVerifier,
                   std::string const& redirectUri, TokenExchangeCallback callback);
     void RefreshToken(uint64_t applicationId, std::string const& refreshToken,
@@ -376,6 +434,7 @@ public:
 
 private:
     friend struct velmora_sim::Access;
+    velmora_sim::EntryMark entry_;
     std::shared_ptr<velmora_sim::ClientState> state_;
 };
 

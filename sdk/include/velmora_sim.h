@@ -28,8 +28,23 @@
 //   (every byte that is not a UTF-8 continuation byte starts one), the upper
 //   ones UTF-16 units (the stricter reading: a four-byte form counts two).
 //   Fields not set are not checked;
+// - refuses SendActivityInvite with ValidationError unless the recipient is a
+//   friend and the sender's shown activity is joinable: a party with an id,
+//   a size of at least 1 and below its maximum (or a maximum of 0), a join
+//   secret, and Desktop among its platforms;
 // - reports a client destroyed inside one of its own callbacks, while the
-//   pump runs it or destroys it, in contractBreaches().
+//   pump runs it or destroys it, in contractBreaches();
+// - reports there too every time a thread enters it while another thread is
+//   inside: any call of the binding (a value's construction, copy, move or
+//   end included) or Discord_RunCallbacks. It promises no thread safety;
+//   calls a callback makes nest in the pump's stay.
+//
+// It fails as Discord does: a ClientResult carries Error, ErrorCode and
+// Status (HTTPError only), ResponseBody, Retryable and RetryAfter; offline is
+// NetworkError; a spent or unknown code or refresh token is HTTP 400
+// invalid_grant; a rate limit is HTTP 429, retryable, with RetryAfter; an
+// Authorize the player never answers waits until AbortAuthorize ends it with
+// Aborted.
 #pragma once
 
 #include <chrono>
@@ -61,6 +76,7 @@ enum class Op {
     ArgsSetScopes,
     ArgsSetCodeChallenge,
     Authorize,
+    AbortAuthorize,
     GetToken,
     RefreshToken,
     UpdateToken,
@@ -106,7 +122,25 @@ struct Outcome {
     // The result arrives even when its client is destroyed first, as from a
     // server that already answered (a refresh so answered rotates the token).
     bool deliverAfterDrop = false;
+    // What a failure's ClientResult carries besides its type, as Discord
+    // fills them: the HTTP status and API error code (HTTPError only), the
+    // response body, whether a retry is safe, and how many seconds to wait.
+    int32_t httpStatus = 0;
+    int32_t errorCode = 0;
+    std::string responseBody{};
+    bool retryable = false;
+    float retryAfter = 0;
+    // Authorize: the player never answers (closed the browser); the request
+    // waits until AbortAuthorize ends it with Aborted, or its client goes.
+    bool unanswered = false;
 };
+
+// Discord's failures as it reports them.
+Outcome offline();                             // NetworkError: no network
+Outcome invalidGrant();                        // HTTP 400 invalid_grant: a spent or unknown grant
+Outcome rateLimited(float retryAfterSeconds);  // HTTP 429, retryable
+Outcome serverError(int32_t httpStatus);       // HTTP 5xx, retryable
+Outcome unanswered();                          // Authorize: the player closed the browser
 
 enum class ThrowKind {
     Standard,  // std::runtime_error with the given message
@@ -196,6 +230,15 @@ void queueJoinSecret(std::string secret);
 // ignoreMinimum, callbacks whose minimum severity is above severity are skipped.
 void emitLog(std::string message, discordpp::LoggingSeverity severity, bool ignoreMinimum = false);
 
+// While offline, requests that need Discord's servers fail as offline():
+// GetToken, RefreshToken, UpdateRichPresence and SendActivityInvite; Connect
+// walks the client to Disconnected. Scripted outcomes still come first.
+void setOffline(bool offline);
+// At most updates accepted UpdateRichPresence calls within any window; one
+// more is refused with HTTP 429, retryable, RetryAfter the seconds until the
+// oldest leaves the window. 0 updates: no limit (the default).
+void setPresenceRateLimit(int updates, std::chrono::milliseconds window);
+
 void setRelationships(std::vector<Relationship> relationships);
 std::vector<Relationship> defaultRelationships();
 
@@ -228,7 +271,8 @@ discordpp::Client::Status status();                    // of the newest client
 // per delivered refresh completion, oldest first.
 std::vector<bool> refreshTextsWiped();
 // One description (no secrets) per client destroyed inside its own
-// callback, oldest first; reset() empties it.
+// callback, oldest first, then one line for threads found inside at once;
+// reset() empties it.
 std::vector<std::string> contractBreaches();
 
 // --- checks of the simulator's own logic -------------------------------------

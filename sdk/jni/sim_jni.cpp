@@ -103,7 +103,9 @@ SIM_NATIVE(void, reset)(JNIEnv* env, jclass) {
 
 SIM_NATIVE(void, scriptOutcome0)(JNIEnv* env, jclass, jstring op, jint failWith, jboolean emptyCode,
                                  jboolean emptyAccessToken, jboolean emptyRefreshToken,
-                                 jbyteArray overrideText, jboolean deliverAfterDrop) {
+                                 jbyteArray overrideText, jboolean deliverAfterDrop, jint httpStatus,
+                                 jboolean retryable, jfloat retryAfterSeconds, jstring responseBody,
+                                 jboolean unanswered) {
     guarded(env, [&] {
         velmora_sim::Outcome outcome;
         if (failWith >= 0) {
@@ -116,6 +118,11 @@ SIM_NATIVE(void, scriptOutcome0)(JNIEnv* env, jclass, jstring op, jint failWith,
             outcome.overrideText = textOrBytes(env, overrideText);
         }
         outcome.deliverAfterDrop = deliverAfterDrop == JNI_TRUE;
+        outcome.httpStatus = httpStatus;
+        outcome.retryable = retryable == JNI_TRUE;
+        outcome.retryAfter = retryAfterSeconds;
+        outcome.responseBody = utf8FromJava(env, responseBody);
+        outcome.unanswered = unanswered == JNI_TRUE;
         velmora_sim::scriptOutcome(opNamed(env, op), std::move(outcome));
     });
 }
@@ -217,6 +224,14 @@ SIM_NATIVE(jbyteArray, mintRefreshToken0)(JNIEnv* env, jclass) {
 SIM_NATIVE(jobjectArray, issuedSecrets0)(JNIEnv* env, jclass) {
     return guarded(env, jobjectArray{},
                    [&] { return toJavaByteArrays(env, velmora_sim::issuedSecrets()); });
+}
+
+SIM_NATIVE(void, setOffline)(JNIEnv* env, jclass, jboolean offline) {
+    guarded(env, [&] { velmora_sim::setOffline(offline == JNI_TRUE); });
+}
+
+SIM_NATIVE(void, setPresenceRateLimit)(JNIEnv* env, jclass, jint updates, jlong windowMillis) {
+    guarded(env, [&] { velmora_sim::setPresenceRateLimit(updates, millis(windowMillis)); });
 }
 
 SIM_NATIVE(void, setAsynchronous)(JNIEnv* env, jclass, jboolean on, jlong delayMillis) {

@@ -1,5 +1,6 @@
 #include "access.h"
 
+#include <string>
 #include <utility>
 
 namespace velmora_sim {
@@ -13,11 +14,49 @@ std::optional<int> numberOf(std::optional<Enum> const& value) {
     return static_cast<int>(*value);
 }
 
+std::string describe(ResultFields const& fields) {
+    using discordpp::ErrorType;
+    switch (fields.type) {
+        case ErrorType::None:
+            return {};
+        case ErrorType::NetworkError:
+            return "network error: the user is offline or the request could not reach Discord";
+        case ErrorType::HTTPError:
+            return "HTTP error " + std::to_string(fields.httpStatus);
+        case ErrorType::ClientDestroyed:
+            return "the client was destroyed";
+        case ErrorType::ValidationError:
+            return "validation error";
+        case ErrorType::Aborted:
+            return "aborted";
+        case ErrorType::AuthorizationFailed:
+            return "authorization failed";
+        default:
+            return "error " + std::to_string(static_cast<int>(fields.type));
+    }
+}
+
 }  // namespace
 
-discordpp::ClientResult Access::result(discordpp::ErrorType type) {
+std::optional<ResultFields> scriptedFailure(Outcome const& outcome) {
+    if (!outcome.failWith) {
+        return std::nullopt;
+    }
+    return ResultFields{*outcome.failWith, outcome.httpStatus, outcome.errorCode, outcome.responseBody,
+                        outcome.retryable, outcome.retryAfter};
+}
+
+discordpp::ClientResult Access::result(ResultFields const& fields) {
     discordpp::ClientResult made;
-    made.type_ = type;
+    made.type_ = fields.type;
+    made.error_ = describe(fields);
+    if (fields.type == discordpp::ErrorType::HTTPError) {
+        made.status_ = static_cast<discordpp::HttpStatusCode>(fields.httpStatus);
+        made.errorCode_ = fields.errorCode;
+    }
+    made.responseBody_ = fields.responseBody;
+    made.retryable_ = fields.retryable;
+    made.retryAfter_ = fields.retryAfter;
     return made;
 }
 

@@ -16,8 +16,21 @@ struct AuthorizationRequest {
     std::optional<std::string> codeChallenge;
 };
 
+// What a ClientResult says, as Discord fills it.
+struct ResultFields {
+    discordpp::ErrorType type = discordpp::ErrorType::None;
+    int32_t httpStatus = 0;
+    int32_t errorCode = 0;
+    std::string responseBody{};
+    bool retryable = false;
+    float retryAfter = 0;
+};
+
+// The failure an outcome scripts; std::nullopt for the healthy result.
+std::optional<ResultFields> scriptedFailure(Outcome const& outcome);
+
 struct Access {
-    static discordpp::ClientResult result(discordpp::ErrorType type);
+    static discordpp::ClientResult result(ResultFields const& fields);
     static discordpp::AuthorizationCodeVerifier verifier(std::string text, std::string challenge);
     static discordpp::AuthorizationCodeChallenge challenge(std::string text);
     static std::string const& challengeText(discordpp::AuthorizationCodeChallenge const& challenge);

@@ -1,6 +1,8 @@
 // Discord's OAuth2 side: PKCE verifiers, authorization codes, and the token
 // pairs they are exchanged for, with the checks a real server makes.
 #include <algorithm>
+#include <iterator>
+#include <list>
 #include <set>
 #include <utility>
 
@@ -43,7 +45,7 @@ std::string newToken(Guard const& lock) {
 }
 
 struct TokenGrant {
-    std::optional<ErrorType> refusal;
+    std::optional<ResultFields> refusal;
     std::string accessToken;
     std::string refreshToken;
 };
@@ -70,15 +72,17 @@ void revoke(Guard const& lock, TokenGrant const& grant) {
     unissue(lock, grant.refreshToken);
 }
 
-// The refusal stands when scripted; otherwise the request's own check decides
-// and, if it passes, a new pair is granted.
+// The refusal stands when scripted or the network is down; otherwise the
+// request's own check decides and, if it passes, a new pair is granted. A
+// grant Discord does not know, or one already spent, is refused as its
+// OAuth2 endpoint refuses it.
 template <class Check>
-TokenGrant decide(Guard const& lock, Outcome const& outcome, Check&& requestIsValid) {
-    if (outcome.failWith) {
-        return TokenGrant{outcome.failWith, {}, {}};
+TokenGrant decide(Guard const& lock, Op op, Outcome const& outcome, Check&& requestIsValid) {
+    if (auto refusal = offlineRefusal(lock, op, outcome)) {
+        return TokenGrant{std::move(refusal), {}, {}};
     }
     if (!requestIsValid()) {
-        return TokenGrant{ErrorType::AuthorizationFailed, {}, {}};
+        return TokenGrant{scriptedFailure(invalidGrant()), {}, {}};
     }
     return grantTokens(lock, outcome);
 }
@@ -88,18 +92,18 @@ TokenGrant decide(Guard const& lock, Outcome const& outcome, Check&& requestIsVa
 Pending tokenAnswer(TokenRequest const& asked, Outcome const& outcome, TokenGrant grant,
                     Withdrawal undoRequest) {
     if (grant.refusal) {
-        return asked.answer(std::move(undoRequest), *grant.refusal, std::string(), std::string(),
+        return asked.answer(std::move(undoRequest), std::move(*grant.refusal), std::string(), std::string(),
                             AuthorizationTokenType::Bearer, int32_t{0}, std::string());
     }
     std::string accessToken = outcome.emptyAccessToken ? std::string() : grant.accessToken;
     std::string refreshToken = outcome.emptyRefreshToken ? std::string() : grant.refreshToken;
-    return asked.answer(
+    return asked.succeed(
         [grant = std::move(grant), undoRequest = std::move(undoRequest)](Guard const& lock) {
             revoke(lock, grant);
             undoRequest(lock);
         },
-        ErrorType::None, std::move(accessToken), std::move(refreshToken), AuthorizationTokenType::Bearer,
-        kTokenLifetimeSeconds, std::string(kDefaultScopes));
+        std::move(accessToken), std::move(refreshToken), AuthorizationTokenType::Bearer, kTokenLifetimeSeconds,
+        std::string(kDefaultScopes));
 }
 
 bool holdsOnlyZeros(std::string const& text, std::size_t length) {
@@ -135,12 +139,18 @@ void authorize(uint64_t client, AuthorizationRequest const& request,
     Guard lock = simulator().lock();
     Outcome const outcome = takeOutcome(lock, Op::Authorize).value_or(Outcome{});
     CodeRequest const asked(client, Op::Authorize, outcome, std::move(callback));
-    std::optional<ErrorType> refusal = outcome.failWith;
+    std::optional<ResultFields> refusal = scriptedFailure(outcome);
     if (!refusal && !(request.clientId && request.codeChallenge)) {
-        refusal = ErrorType::ValidationError;
+        refusal = ResultFields{.type = ErrorType::ValidationError};
     }
     if (refusal) {
-        queueCompletion(lock, Op::Authorize, asked.fail(*refusal));
+        queueCompletion(lock, Op::Authorize, asked.fail(std::move(*refusal)));
+        return;
+    }
+    if (outcome.unanswered) {
+        // Nobody approves or declines; the flow waits until it is aborted.
+        simulator().session.unansweredAuthorizations.push_back(
+            asked.answer({}, ResultFields{.type = ErrorType::Aborted}, std::string(), std::string()));
         return;
     }
     std::string code;
@@ -155,8 +165,20 @@ void authorize(uint64_t client, AuthorizationRequest const& request,
         };
     }
     queueCompletion(lock, Op::Authorize,
-                    asked.answer(std::move(withdrawal), ErrorType::None, std::move(code),
-                                 std::string(kRedirectUri)));
+                    asked.succeed(std::move(withdrawal), std::move(code), std::string(kRedirectUri)));
+}
+
+void abortAuthorize(uint64_t client) {
+    Guard lock = simulator().lock();
+    std::list<Pending>& waiting = simulator().session.unansweredAuthorizations;
+    for (auto at = waiting.begin(); at != waiting.end();) {
+        auto const next = std::next(at);
+        if (at->client == client) {
+            queueNow(lock, std::move(*at));
+            waiting.erase(at);
+        }
+        at = next;
+    }
 }
 
 void exchangeCode(uint64_t client, uint64_t applicationId, std::string const& code,
@@ -166,7 +188,7 @@ void exchangeCode(uint64_t client, uint64_t applicationId, std::string const& co
     Outcome const outcome = takeOutcome(lock, Op::GetToken).value_or(Outcome{});
     TokenRequest const asked(client, Op::GetToken, outcome, std::move(callback));
     bool spentTheCode = false;
-    TokenGrant grant = decide(lock, outcome, [&] {
+    TokenGrant grant = decide(lock, Op::GetToken, outcome, [&] {
         auto& codes = simulator().session.codes;
         auto const found = codes.find(code);
         if (found == codes.end() || found->second.used) {
@@ -194,7 +216,7 @@ void redeemRefreshToken(uint64_t client, std::string const& refreshToken,
     TokenRequest const asked(client, Op::RefreshToken, outcome, std::move(callback));
     // Kept as the set's own node, so that putting it back allocates nothing.
     auto const redeemed = std::make_shared<std::set<std::string>::node_type>();
-    TokenGrant grant = decide(lock, outcome, [&] {
+    TokenGrant grant = decide(lock, Op::RefreshToken, outcome, [&] {
         *redeemed = simulator().session.unusedRefreshTokens.extract(refreshToken);
         return !redeemed->empty();
     });
@@ -219,16 +241,16 @@ void updateToken(uint64_t client, std::string const& accessToken,
     Guard lock = simulator().lock();
     Outcome const outcome = takeOutcome(lock, Op::UpdateToken).value_or(Outcome{});
     PlainRequest const asked(client, Op::UpdateToken, outcome, std::move(callback));
-    std::optional<ErrorType> refusal = outcome.failWith;
+    std::optional<ResultFields> refusal = scriptedFailure(outcome);
     if (!refusal && !simulator().session.accessTokens.contains(accessToken)) {
-        refusal = ErrorType::AuthorizationFailed;
+        refusal = ResultFields{.type = ErrorType::AuthorizationFailed};
     }
     if (refusal) {
-        queueCompletion(lock, Op::UpdateToken, asked.fail(*refusal));
+        queueCompletion(lock, Op::UpdateToken, asked.fail(std::move(*refusal)));
         return;
     }
     // The server's answer is what authorizes the client, not the call.
-    Pending accepted = asked.answer({}, ErrorType::None);
+    Pending accepted = asked.succeed({});
     accepted.delivery = [client, deliver = std::move(accepted.delivery)] {
         {
             Guard deliveryLock = simulator().lock();

@@ -6,6 +6,7 @@
 #include "simulator.h"
 
 using velmora_sim::Access;
+using velmora_sim::Inside;
 using velmora_sim::Op;
 using velmora_sim::enter;
 
@@ -33,11 +34,43 @@ VELMORA_VALUE_SEMANTICS(RelationshipHandle)
 ClientResult::ClientResult() = default;
 
 bool ClientResult::Successful() const {
+    Inside const inside("ClientResult::Successful");
     return type_ == ErrorType::None;
 }
 
 ErrorType ClientResult::Type() const {
+    Inside const inside("ClientResult::Type");
     return type_;
+}
+
+std::string ClientResult::Error() const {
+    Inside const inside("ClientResult::Error");
+    return error_;
+}
+
+int32_t ClientResult::ErrorCode() const {
+    Inside const inside("ClientResult::ErrorCode");
+    return errorCode_;
+}
+
+HttpStatusCode ClientResult::Status() const {
+    Inside const inside("ClientResult::Status");
+    return status_;
+}
+
+std::string ClientResult::ResponseBody() const {
+    Inside const inside("ClientResult::ResponseBody");
+    return responseBody_;
+}
+
+bool ClientResult::Retryable() const {
+    Inside const inside("ClientResult::Retryable");
+    return retryable_;
+}
+
+float ClientResult::RetryAfter() const {
+    Inside const inside("ClientResult::RetryAfter");
+    return retryAfter_;
 }
 
 AuthorizationCodeChallenge::AuthorizationCodeChallenge() = default;
@@ -45,29 +78,29 @@ AuthorizationCodeChallenge::AuthorizationCodeChallenge() = default;
 AuthorizationCodeVerifier::AuthorizationCodeVerifier() = default;
 
 AuthorizationCodeChallenge AuthorizationCodeVerifier::Challenge() const {
-    enter(Op::VerifierChallenge);
+    auto const inside = enter(Op::VerifierChallenge);
     return Access::challenge(challenge_);
 }
 
 std::string AuthorizationCodeVerifier::Verifier() const {
-    enter(Op::VerifierText);
+    auto const inside = enter(Op::VerifierText);
     return verifier_;
 }
 
 AuthorizationArgs::AuthorizationArgs() = default;
 
 void AuthorizationArgs::SetClientId(uint64_t clientId) {
-    enter(Op::ArgsSetClientId);
+    auto const inside = enter(Op::ArgsSetClientId);
     clientId_ = clientId;
 }
 
 void AuthorizationArgs::SetScopes(std::string scopes) {
-    enter(Op::ArgsSetScopes);
+    auto const inside = enter(Op::ArgsSetScopes);
     scopes_ = std::move(scopes);
 }
 
 void AuthorizationArgs::SetCodeChallenge(std::optional<AuthorizationCodeChallenge> codeChallenge) {
-    enter(Op::ArgsSetCodeChallenge);
+    auto const inside = enter(Op::ArgsSetCodeChallenge);
     if (codeChallenge) {
         codeChallenge_ = Access::challengeText(*codeChallenge);
     } else {
@@ -76,150 +109,151 @@ void AuthorizationArgs::SetCodeChallenge(std::optional<AuthorizationCodeChalleng
 }
 
 ActivityTimestamps::ActivityTimestamps() {
-    enter(Op::TimestampsSetter);
+    auto const inside = enter(Op::TimestampsSetter);
 }
 
 void ActivityTimestamps::SetStart(uint64_t start) {
-    enter(Op::TimestampsSetter);
+    auto const inside = enter(Op::TimestampsSetter);
     start_ = start;
 }
 
 ActivityAssets::ActivityAssets() {
-    enter(Op::AssetsSetter);
+    auto const inside = enter(Op::AssetsSetter);
 }
 
 void ActivityAssets::SetLargeImage(std::optional<std::string> largeImage) {
-    enter(Op::AssetsSetter);
+    auto const inside = enter(Op::AssetsSetter);
     largeImage_ = std::move(largeImage);
 }
 
 void ActivityAssets::SetLargeText(std::optional<std::string> largeText) {
-    enter(Op::AssetsSetter);
+    auto const inside = enter(Op::AssetsSetter);
     largeText_ = std::move(largeText);
 }
 
 void ActivityAssets::SetSmallImage(std::optional<std::string> smallImage) {
-    enter(Op::AssetsSetter);
+    auto const inside = enter(Op::AssetsSetter);
     smallImage_ = std::move(smallImage);
 }
 
 void ActivityAssets::SetSmallText(std::optional<std::string> smallText) {
-    enter(Op::AssetsSetter);
+    auto const inside = enter(Op::AssetsSetter);
     smallText_ = std::move(smallText);
 }
 
 ActivityParty::ActivityParty() {
-    enter(Op::PartySetter);
+    auto const inside = enter(Op::PartySetter);
 }
 
 void ActivityParty::SetId(std::string id) {
-    enter(Op::PartySetter);
+    auto const inside = enter(Op::PartySetter);
     id_ = std::move(id);
 }
 
 void ActivityParty::SetCurrentSize(int32_t currentSize) {
-    enter(Op::PartySetter);
+    auto const inside = enter(Op::PartySetter);
     currentSize_ = currentSize;
 }
 
 void ActivityParty::SetMaxSize(int32_t maxSize) {
-    enter(Op::PartySetter);
+    auto const inside = enter(Op::PartySetter);
     maxSize_ = maxSize;
 }
 
 void ActivityParty::SetPrivacy(ActivityPartyPrivacy privacy) {
-    enter(Op::PartySetter);
+    auto const inside = enter(Op::PartySetter);
     privacy_ = privacy;
 }
 
 ActivitySecrets::ActivitySecrets() {
-    enter(Op::SecretsSetter);
+    auto const inside = enter(Op::SecretsSetter);
 }
 
 void ActivitySecrets::SetJoin(std::string join) {
-    enter(Op::SecretsSetter);
+    auto const inside = enter(Op::SecretsSetter);
     join_ = std::move(join);
 }
 
 Activity::Activity() {
-    enter(Op::ActivityCreate);
+    auto const inside = enter(Op::ActivityCreate);
 }
 
 void Activity::SetType(ActivityTypes type) {
-    enter(Op::ActivitySetter);
+    auto const inside = enter(Op::ActivitySetter);
     type_ = type;
 }
 
 void Activity::SetSupportedPlatforms(ActivityGamePlatforms supportedPlatforms) {
-    enter(Op::ActivitySetter);
+    auto const inside = enter(Op::ActivitySetter);
     supportedPlatforms_ = supportedPlatforms;
 }
 
 void Activity::SetDetails(std::optional<std::string> details) {
-    enter(Op::ActivitySetter);
+    auto const inside = enter(Op::ActivitySetter);
     details_ = std::move(details);
 }
 
 void Activity::SetState(std::optional<std::string> state) {
-    enter(Op::ActivitySetter);
+    auto const inside = enter(Op::ActivitySetter);
     state_ = std::move(state);
 }
 
 void Activity::SetTimestamps(std::optional<ActivityTimestamps> timestamps) {
-    enter(Op::ActivitySetter);
+    auto const inside = enter(Op::ActivitySetter);
     timestamps_ = std::move(timestamps);
 }
 
 void Activity::SetAssets(std::optional<ActivityAssets> assets) {
-    enter(Op::ActivitySetter);
+    auto const inside = enter(Op::ActivitySetter);
     assets_ = std::move(assets);
 }
 
 void Activity::SetParty(std::optional<ActivityParty> party) {
-    enter(Op::ActivitySetter);
+    auto const inside = enter(Op::ActivitySetter);
     party_ = std::move(party);
 }
 
 void Activity::SetSecrets(std::optional<ActivitySecrets> secrets) {
-    enter(Op::ActivitySetter);
+    auto const inside = enter(Op::ActivitySetter);
     secrets_ = std::move(secrets);
 }
 
 UserHandle::UserHandle() = default;
 
 UserHandle::operator bool() const {
+    Inside const inside("UserHandle::operator bool");
     return valid_;
 }
 
 std::string UserHandle::DisplayName() const {
-    enter(Op::UserDisplayName);
+    auto const inside = enter(Op::UserDisplayName);
     return displayName_;
 }
 
 std::string UserHandle::AvatarUrl(AvatarType, AvatarType) const {
-    enter(Op::UserAvatarUrl);
+    auto const inside = enter(Op::UserAvatarUrl);
     return avatarUrl_;
 }
 
 StatusType UserHandle::Status() const {
-    enter(Op::UserStatus);
+    auto const inside = enter(Op::UserStatus);
     return static_cast<StatusType>(status_);
 }
 
 RelationshipHandle::RelationshipHandle() = default;
 
 RelationshipType RelationshipHandle::DiscordRelationshipType() const {
-    enter(Op::RelationshipType);
+    auto const inside = enter(Op::RelationshipType);
     return static_cast<RelationshipType>(type_);
 }
 
 uint64_t RelationshipHandle::Id() const {
-    enter(Op::RelationshipId);
+    auto const inside = enter(Op::RelationshipId);
     return id_;
 }
 
 std::optional<UserHandle> RelationshipHandle::User() const {
-    enter(Op::RelationshipUser);
+    auto const inside = enter(Op::RelationshipUser);
     return user_;
 }
 

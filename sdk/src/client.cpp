@@ -39,7 +39,7 @@ void installCallback(std::shared_ptr<Callback const> ClientState::*slot, ClientS
 
 Client::Client() : state_(velmora_sim::registerClient()) {
     try {
-        enter(Op::ClientCreate, state_->serial, {});
+        auto const inside = enter(Op::ClientCreate, state_->serial, {});
     } catch (...) {
         velmora_sim::unregisterClient(*state_);
         throw;
@@ -50,6 +50,7 @@ Client::Client(Client&& other) noexcept
     : state_(std::exchange(other.state_, velmora_sim::movedFromClient())) {}
 
 Client& Client::operator=(Client&& other) noexcept {
+    velmora_sim::Inside const inside("Client's move");
     if (this != &other) {
         velmora_sim::unregisterClient(*state_);
         state_ = std::exchange(other.state_, velmora_sim::movedFromClient());
@@ -58,28 +59,29 @@ Client& Client::operator=(Client&& other) noexcept {
 }
 
 Client::~Client() {
+    velmora_sim::Inside const inside("Client::~Client");
     velmora_sim::unregisterClient(*state_);
 }
 
 void Client::AddLogCallback(LogCallback callback, LoggingSeverity minSeverity) {
-    enter(Op::AddLogCallback, state_->serial, {{"minSeverity", text(minSeverity)}});
+    auto const inside = enter(Op::AddLogCallback, state_->serial, {{"minSeverity", text(minSeverity)}});
     velmora_sim::LogListener listener{velmora_sim::keepCopy(std::move(callback)), minSeverity};
     Guard lock = simulator().lock();
     state_->logListeners.push_back(std::move(listener));
 }
 
 void Client::SetActivityJoinCallback(ActivityJoinCallback callback) {
-    enter(Op::SetActivityJoinCallback, state_->serial, {});
+    auto const inside = enter(Op::SetActivityJoinCallback, state_->serial, {});
     installCallback(&ClientState::joinCallback, *state_, std::move(callback));
 }
 
 void Client::SetStatusChangedCallback(OnStatusChanged callback) {
-    enter(Op::SetStatusChangedCallback, state_->serial, {});
+    auto const inside = enter(Op::SetStatusChangedCallback, state_->serial, {});
     installCallback(&ClientState::statusCallback, *state_, std::move(callback));
 }
 
 bool Client::RegisterLaunchCommand(uint64_t applicationId, std::string command) {
-    enter(Op::RegisterLaunchCommand, state_->serial,
+    auto const inside = enter(Op::RegisterLaunchCommand, state_->serial,
           {{"applicationId", text(applicationId)}, {"command", command}});
     Guard lock = simulator().lock();
     state_->launchCommand = std::move(command);
@@ -87,24 +89,24 @@ bool Client::RegisterLaunchCommand(uint64_t applicationId, std::string command) 
 }
 
 void Client::SetApplicationId(uint64_t applicationId) {
-    enter(Op::SetApplicationId, state_->serial, {{"applicationId", text(applicationId)}});
+    auto const inside = enter(Op::SetApplicationId, state_->serial, {{"applicationId", text(applicationId)}});
     Guard lock = simulator().lock();
     state_->applicationId = applicationId;
 }
 
 Client::Status Client::GetStatus() const {
-    enter(Op::GetStatus, state_->serial, {});
+    auto const inside = enter(Op::GetStatus, state_->serial, {});
     Guard lock = simulator().lock();
     return state_->status;
 }
 
 AuthorizationCodeVerifier Client::CreateAuthorizationCodeVerifier() {
-    enter(Op::CreateAuthorizationCodeVerifier, state_->serial, {});
+    auto const inside = enter(Op::CreateAuthorizationCodeVerifier, state_->serial, {});
     return velmora_sim::createVerifier();
 }
 
 std::string Client::GetDefaultPresenceScopes() {
-    enter(Op::GetDefaultPresenceScopes, 0, {});
+    auto const inside = enter(Op::GetDefaultPresenceScopes, 0, {});
     return velmora_sim::kDefaultScopes;
 }
 
@@ -120,14 +122,19 @@ void Client::Authorize(AuthorizationArgs args, AuthorizationCallback callback) {
     if (request.codeChallenge) {
         recorded["codeChallenge"] = *request.codeChallenge;
     }
-    enter(Op::Authorize, state_->serial, std::move(recorded));
+    auto const inside = enter(Op::Authorize, state_->serial, std::move(recorded));
     velmora_sim::authorize(state_->serial, request, std::move(callback));
+}
+
+void Client::AbortAuthorize() {
+    auto const inside = enter(Op::AbortAuthorize, state_->serial, {});
+    velmora_sim::abortAuthorize(state_->serial);
 }
 
 void Client::GetToken(uint64_t applicationId, std::string const& code,
                       std::string const& codeVerifier, std::string const& redirectUri,
                       TokenExchangeCallback callback) {
-    enter(Op::GetToken, state_->serial,
+    auto const inside = enter(Op::GetToken, state_->serial,
           {{"applicationId", text(applicationId)},
            {"code", code},
            {"codeVerifier", codeVerifier},
@@ -137,41 +144,47 @@ void Client::GetToken(uint64_t applicationId, std::string const& code,
 
 void Client::RefreshToken(uint64_t applicationId, std::string const& refreshToken,
                           TokenExchangeCallback callback) {
-    enter(Op::RefreshToken, state_->serial,
+    auto const inside = enter(Op::RefreshToken, state_->serial,
           {{"applicationId", text(applicationId)}, {"refreshToken", refreshToken}});
     velmora_sim::redeemRefreshToken(state_->serial, refreshToken, std::move(callback));
 }
 
 void Client::UpdateToken(AuthorizationTokenType tokenType, std::string token,
                          UpdateTokenCallback callback) {
-    enter(Op::UpdateToken, state_->serial, {{"tokenType", text(tokenType)}, {"token", token}});
+    auto const inside = enter(Op::UpdateToken, state_->serial, {{"tokenType", text(tokenType)}, {"token", token}});
     velmora_sim::updateToken(state_->serial, token, std::move(callback));
 }
 
 void Client::Connect() {
-    enter(Op::Connect, state_->serial, {});
+    auto const inside = enter(Op::Connect, state_->serial, {});
     velmora_sim::connect(*state_);
 }
 
 void Client::UpdateRichPresence(Activity activity, UpdateRichPresenceCallback callback) {
-    enter(Op::UpdateRichPresence, state_->serial, {});
-    velmora_sim::updateRichPresence(state_->serial, Access::submitted(activity), std::move(callback));
+    velmora_sim::Inside const calling(velmora_sim::opName(Op::UpdateRichPresence));
+    velmora_sim::SubmittedActivity submitted = Access::submitted(activity);
+    Args recorded;
+    if (submitted.details) {
+        recorded["details"] = *submitted.details;
+    }
+    auto const inside = enter(Op::UpdateRichPresence, state_->serial, std::move(recorded));
+    velmora_sim::updateRichPresence(state_->serial, std::move(submitted), std::move(callback));
 }
 
 void Client::ClearRichPresence() {
-    enter(Op::ClearRichPresence, state_->serial, {});
+    auto const inside = enter(Op::ClearRichPresence, state_->serial, {});
     velmora_sim::clearRichPresence();
 }
 
 void Client::SendActivityInvite(uint64_t userId, std::string const& content,
                                 SendActivityInviteCallback callback) {
-    enter(Op::SendActivityInvite, state_->serial,
+    auto const inside = enter(Op::SendActivityInvite, state_->serial,
           {{"userId", text(userId)}, {"content", content}});
     velmora_sim::sendActivityInvite(state_->serial, userId, std::move(callback));
 }
 
 std::vector<RelationshipHandle> Client::GetRelationships() const {
-    enter(Op::GetRelationships, state_->serial, {});
+    auto const inside = enter(Op::GetRelationships, state_->serial, {});
     return velmora_sim::relationshipHandles();
 }
 

@@ -43,7 +43,9 @@ void setStatus(Guard const&, ClientState& client, Client::Status status) {
 void connect(ClientState const& client) {
     Guard lock = simulator().lock();
     std::deque<StatusChange> walk;
-    if (client.authorized) {
+    if (simulator().session.offline) {
+        walk = {{Client::Status::Connecting}, {Client::Status::Disconnected, Client::Error::ConnectionFailed}};
+    } else if (client.authorized) {
         walk = {{Client::Status::Connecting}, {Client::Status::Connected}, {Client::Status::Ready}};
     } else {
         walk = {{Client::Status::Disconnected, Client::Error::ConnectionFailed}};

@@ -152,6 +152,7 @@ void endRequestsOf(Guard const& lock, uint64_t clientSerial) noexcept {
         endRequestsIn(lock, parked, clientSerial, true);
     }
     endRequestsIn(lock, session.inFlight, clientSerial, true);
+    endRequestsIn(lock, session.unansweredAuthorizations, clientSerial, true);
     simulator().inFlightChanged.notify_all();
 }
 
@@ -207,12 +208,13 @@ extern "C" void Discord_RunCallbacks() {
     using namespace velmora_sim;
     // The pump of every frame mostly finds nothing: no call to count toward
     // a fault or to block, nothing queued. Then it is two loads.
+    Inside const pumping(opName(Op::RunCallbacks));
     Simulator& sim = simulator();
     if (!sim.callsScripted.load(std::memory_order_acquire) &&
         !sim.deliveriesQueued.load(std::memory_order_acquire)) {
         return;
     }
-    enter(Op::RunCallbacks);
+    auto const inside = enter(Op::RunCallbacks);
     // This run delivers what is queued now; what its callbacks queue waits for
     // the next run. A delivery leaves the queue only as it runs, so one that
     // throws leaves the rest queued, with nothing to put back.

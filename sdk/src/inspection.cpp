@@ -24,6 +24,7 @@ constexpr std::array<char const*, kOpCount> kOpNames = {
     "ArgsSetScopes",
     "ArgsSetCodeChallenge",
     "Authorize",
+    "AbortAuthorize",
     "GetToken",
     "RefreshToken",
     "UpdateToken",
@@ -120,6 +121,11 @@ std::vector<std::string> contractBreaches() {
     std::vector<std::string> breaches = session.contractBreaches;
     breaches.insert(breaches.end(), static_cast<std::size_t>(session.breachesUnrecorded),
                     "a client was destroyed inside its own callback");
+    Simulator const& sim = simulator();
+    if (uint64_t const concurrent = sim.concurrentEntries.load(std::memory_order_relaxed); concurrent > 0) {
+        breaches.push_back(std::to_string(concurrent) + " times a thread entered the SDK while another was inside, " +
+                           "the last at " + sim.lastConcurrentEntry.load(std::memory_order_relaxed));
+    }
     return breaches;
 }
 

@@ -32,25 +32,29 @@ public:
           deliverAfterDrop_(outcome.deliverAfterDrop),
           callback_(keepCopy(std::move(given))) {}
 
-    Pending answer(Withdrawal withdrawal, discordpp::ErrorType type, Rest... values) const {
+    Pending answer(Withdrawal withdrawal, ResultFields result, Rest... values) const {
         Pending pending{.client = client_,
                         .callbackName = opName(op_),
-                        .delivery = deliver(callback_, type, std::move(values)...)};
+                        .delivery = deliver(callback_, std::move(result), std::move(values)...)};
         if (!deliverAfterDrop_) {
-            pending.ifClientDropped = deliver(callback_, discordpp::ErrorType::ClientDestroyed, Rest{}...);
+            pending.ifClientDropped =
+                deliver(callback_, ResultFields{.type = discordpp::ErrorType::ClientDestroyed}, Rest{}...);
             pending.withdrawal = std::move(withdrawal);
         }
         return pending;
     }
 
-    Pending fail(discordpp::ErrorType type) const { return answer({}, type, Rest{}...); }
+    Pending succeed(Withdrawal withdrawal, Rest... values) const {
+        return answer(std::move(withdrawal), ResultFields{}, std::move(values)...);
+    }
+
+    Pending fail(ResultFields failure) const { return answer({}, std::move(failure), Rest{}...); }
 
 private:
-    static Delivery deliver(std::shared_ptr<Callback const> callback, discordpp::ErrorType type,
-                            Rest... values) {
-        return [callback = std::move(callback), type, ... values = std::move(values)] {
+    static Delivery deliver(std::shared_ptr<Callback const> callback, ResultFields result, Rest... values) {
+        return [callback = std::move(callback), result = std::move(result), ... values = std::move(values)] {
             if (*callback) {
-                (*callback)(Access::result(type), values...);
+                (*callback)(Access::result(result), values...);
             }
         };
     }
@@ -64,10 +68,17 @@ private:
 // connection.cpp
 void connect(ClientState const& client);
 
+// network.cpp: the failure an offline Discord gives a request of op, unless a
+// script decided already.
+std::optional<ResultFields> offlineRefusal(Guard const& lock, Op op, Outcome const& outcome);
+// The refusal of a presence update over the rate limit; counts an accepted one.
+std::optional<ResultFields> presenceRateLimit(Guard const& lock);
+
 // auth_server.cpp
 discordpp::AuthorizationCodeVerifier createVerifier();
 void authorize(uint64_t client, AuthorizationRequest const& request,
                discordpp::Client::AuthorizationCallback callback);
+void abortAuthorize(uint64_t client);
 void exchangeCode(uint64_t client, uint64_t applicationId, std::string const& code,
                   std::string const& codeVerifier, std::string const& redirectUri,
                   discordpp::Client::TokenExchangeCallback callback);

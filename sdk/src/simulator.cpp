@@ -11,6 +11,9 @@
 namespace velmora_sim {
 namespace {
 
+// How deep this thread is inside the binding; plain, so nothing runs at thread exit.
+thread_local int t_entries = 0;
+
 void throwIfFaulted(Guard const&, Op op) {
     std::vector<ScriptedFault>& faults = simulator().session.faults;
     std::optional<Fault> fired;
@@ -52,20 +55,43 @@ Simulator& simulator() {
     return *instance;
 }
 
-void enter(Op op) {
-    if (!simulator().callsScripted.load(std::memory_order_acquire)) {
+Inside::Inside(char const* entryPoint) noexcept : staying_(true) {
+    if (t_entries++ > 0) {
         return;
+    }
+    Simulator& sim = simulator();
+    if (sim.threadsInside.fetch_add(1, std::memory_order_acq_rel) > 0) {
+        sim.lastConcurrentEntry.store(entryPoint, std::memory_order_relaxed);
+        sim.concurrentEntries.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+Inside::Inside(Inside&& other) noexcept : staying_(std::exchange(other.staying_, false)) {}
+
+Inside::~Inside() {
+    if (staying_ && --t_entries == 0) {
+        simulator().threadsInside.fetch_sub(1, std::memory_order_acq_rel);
+    }
+}
+
+Inside enter(Op op) {
+    Inside inside(opName(op));
+    if (!simulator().callsScripted.load(std::memory_order_acquire)) {
+        return inside;
     }
     Guard lock = simulator().lock();
     throwIfFaulted(lock, op);
     waitIfBlocked(lock, op);
+    return inside;
 }
 
-void enter(Op op, uint64_t clientSerial, Args args) {
+Inside enter(Op op, uint64_t clientSerial, Args args) {
+    Inside inside(opName(op));
     Guard lock = simulator().lock();
     simulator().session.journal.push_back(Call{op, clientSerial, std::move(args)});
     throwIfFaulted(lock, op);
     waitIfBlocked(lock, op);
+    return inside;
 }
 
 std::shared_ptr<ClientState> registerClient() {
@@ -139,6 +165,7 @@ void reset() {
     Guard lock = sim.lock();
     previous = std::exchange(sim.session, Session{});
     sim.callsScripted.store(false, std::memory_order_release);
+    sim.concurrentEntries.store(0, std::memory_order_relaxed);
     for (Gate& gate : sim.gates) {
         gate.armed = false;
         if (gate.blocked > 0) {
@@ -146,6 +173,32 @@ void reset() {
         }
     }
     sim.gatesChanged.notify_all();
+}
+
+EntryMark::EntryMark() noexcept {
+    Inside const inside("a binding value's construction");
+}
+
+EntryMark::EntryMark(EntryMark const&) noexcept {
+    Inside const inside("a binding value's copy");
+}
+
+EntryMark::EntryMark(EntryMark&&) noexcept {
+    Inside const inside("a binding value's move");
+}
+
+EntryMark& EntryMark::operator=(EntryMark const&) noexcept {
+    Inside const inside("a binding value's copy");
+    return *this;
+}
+
+EntryMark& EntryMark::operator=(EntryMark&&) noexcept {
+    Inside const inside("a binding value's move");
+    return *this;
+}
+
+EntryMark::~EntryMark() {
+    Inside const inside("a binding value's end");
 }
 
 }  // namespace velmora_sim

@@ -117,6 +117,12 @@ struct Session {
     bool asynchronous = false;
     std::chrono::milliseconds delay{0};
     std::list<Pending> inFlight;  // in call order; the worker queues from the front
+    // Authorize requests nobody answers; AbortAuthorize queues them as Aborted.
+    std::list<Pending> unansweredAuthorizations;
+    bool offline = false;
+    int presenceUpdatesPerWindow = 0;
+    std::chrono::milliseconds presenceWindow{0};
+    std::deque<std::chrono::steady_clock::time_point> presenceUpdatesAccepted;
 
     std::vector<Call> journal;
     std::optional<ShownActivity> shownActivity;
@@ -147,6 +153,10 @@ struct Simulator {
     // takes the queue).
     std::atomic<bool> callsScripted{false};
     std::atomic<bool> deliveriesQueued{false};
+    // Threads inside the binding now, and how often a second one came in.
+    std::atomic<int> threadsInside{0};
+    std::atomic<uint64_t> concurrentEntries{0};
+    std::atomic<char const*> lastConcurrentEntry{""};
     std::mt19937_64 random{std::random_device{}()};
 
     Guard lock() { return Guard(mutex); }
@@ -156,11 +166,28 @@ struct Simulator {
 // still find it.
 Simulator& simulator();
 
+// A thread's stay inside the binding, from an entry point to its return;
+// calls the binding makes on the same thread (a callback's) nest in it. A
+// second thread inside at the same time is a contract breach: the published
+// SDK promises no thread safety.
+class Inside {
+public:
+    explicit Inside(char const* entryPoint) noexcept;
+    Inside(Inside&& other) noexcept;
+    Inside(Inside const&) = delete;
+    Inside& operator=(Inside const&) = delete;
+    Inside& operator=(Inside&&) = delete;
+    ~Inside();
+
+private:
+    bool staying_;
+};
+
 // The entry point of every binding operation: counts the call toward
 // scripted faults and throws on the scripted one, and blocks when told to.
 // The second form first journals a call made on a client.
-void enter(Op op);
-void enter(Op op, uint64_t clientSerial, Args args);
+[[nodiscard]] Inside enter(Op op);
+[[nodiscard]] Inside enter(Op op, uint64_t clientSerial, Args args);
 
 std::shared_ptr<ClientState> registerClient();
 // A client's end: reported as a contract breach when it comes from inside one

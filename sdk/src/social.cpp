@@ -28,6 +28,22 @@ std::string avatarUrl(uint64_t id, std::string const& hash) {
 
 using PlainRequest = Request<>;
 
+// Discord takes an invite only while the sender's activity can be joined: a
+// party with an id, room in it (or no maximum), a join secret, and the
+// platform the invite is for.
+bool showsJoinableActivity(uint64_t client) {
+    std::optional<ShownActivity> const& shown = simulator().session.shownActivity;
+    if (!shown || shown->client != client) {
+        return false;
+    }
+    SubmittedActivity const& activity = shown->activity;
+    bool const desktop = (activity.supportedPlatforms.value_or(0) & static_cast<int>(discordpp::ActivityGamePlatforms::Desktop)) != 0;
+    int32_t const size = activity.partySize.value_or(0);
+    int32_t const max = activity.partyMax.value_or(0);
+    return desktop && activity.hasParty && activity.partyId && !activity.partyId->empty() && size >= 1 &&
+           (max == 0 || size < max) && activity.hasSecrets && activity.joinSecret && !activity.joinSecret->empty();
+}
+
 }  // namespace
 
 std::vector<Relationship> defaultRelationships() {
@@ -73,18 +89,21 @@ void updateRichPresence(uint64_t client, SubmittedActivity activity,
     Guard lock = simulator().lock();
     Outcome const outcome = takeOutcome(lock, Op::UpdateRichPresence).value_or(Outcome{});
     PlainRequest const asked(client, Op::UpdateRichPresence, outcome, std::move(callback));
-    std::optional<ErrorType> refusal = outcome.failWith;
+    std::optional<ResultFields> refusal = offlineRefusal(lock, Op::UpdateRichPresence, outcome);
     if (!refusal && !withinDiscordLimits(activity)) {
-        refusal = ErrorType::ValidationError;
+        refusal = ResultFields{.type = ErrorType::ValidationError};
+    }
+    if (!refusal) {
+        refusal = presenceRateLimit(lock);
     }
     if (refusal) {
-        queueCompletion(lock, Op::UpdateRichPresence, asked.fail(*refusal));
+        queueCompletion(lock, Op::UpdateRichPresence, asked.fail(std::move(*refusal)));
         return;
     }
     ClientState const* submitter = liveClient(lock, client);
     bool const ready = submitter && submitter->status == discordpp::Client::Status::Ready;
     simulator().session.shownActivity = ShownActivity{std::move(activity), client, !ready};
-    queueCompletion(lock, Op::UpdateRichPresence, asked.answer({}, ErrorType::None));
+    queueCompletion(lock, Op::UpdateRichPresence, asked.succeed({}));
 }
 
 void clearRichPresence() {
@@ -101,11 +120,12 @@ void sendActivityInvite(uint64_t client, uint64_t userId,
     bool const toFriend = std::ranges::any_of(relationships, [userId](Relationship const& r) {
         return r.id == userId && r.type == RelationshipType::Friend;
     });
-    std::optional<ErrorType> refusal = outcome.failWith;
-    if (!refusal && !toFriend) {
-        refusal = ErrorType::ValidationError;
+    std::optional<ResultFields> refusal = offlineRefusal(lock, Op::SendActivityInvite, outcome);
+    if (!refusal && (!toFriend || !showsJoinableActivity(client))) {
+        refusal = ResultFields{.type = ErrorType::ValidationError};
     }
-    queueCompletion(lock, Op::SendActivityInvite, asked.answer({}, refusal.value_or(ErrorType::None)));
+    queueCompletion(lock, Op::SendActivityInvite,
+                    refusal ? asked.fail(std::move(*refusal)) : asked.succeed({}));
 }
 
 }  // namespace velmora_sim

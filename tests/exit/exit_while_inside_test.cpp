@@ -1,8 +1,9 @@
 // The game exits (std::exit on its main thread) while two of its threads are
-// inside the library: one in a presence update, holding the client, and one in
-// the callback pump, with a sign-in step, a status change and a join secret
-// waiting for delivery. The pump goes on only once exit has destroyed every
-// static object of ordinary priority, the library's among them; what it then
+// inside the library: one in a presence update, holding the client and the
+// SDK, and one in the callback pump, waiting for the SDK, with a sign-in
+// step, a status change and a join secret waiting for delivery. The update
+// returns, and so lets the pump in, only once exit has destroyed every static
+// object of ordinary priority, the library's among them; what the pump then
 // delivers must find the library's state still there. Exit code 0 when it
 // did; a sanitizer's report (heap-use-after-free) ends the process otherwise.
 #include <unistd.h>
@@ -25,6 +26,7 @@ using velmora_sim::Op;
 constexpr jlong kApplicationId = 1234567890123;
 
 std::atomic<bool> exiting{false};
+std::atomic<bool> pumpEntered{false};
 std::atomic<bool> pumpReturned{false};
 
 // Runs after the destructors of every static object of ordinary priority,
@@ -37,7 +39,7 @@ struct ReleaseThePumpLate {
         if (!exiting) {
             return;
         }
-        velmora_sim::unblock(Op::RunCallbacks);
+        velmora_sim::unblock(Op::UpdateRichPresence);
         while (!pumpReturned) {
             std::this_thread::sleep_for(1ms);
         }
@@ -90,15 +92,19 @@ int main() {
 
     velmora_sim::queueStatus(discordpp::Client::Status::Ready);
     velmora_sim::queueJoinSecret("join-secret-delivered-during-exit");
-    velmora_sim::blockNextCall(Op::RunCallbacks);
     std::thread pump([jvm] {
-        VELMORA_NATIVE(nativeRunCallbacks)(jvm->env(), nullptr);
+        JNIEnv* const pumpEnv = jvm->env();
+        pumpEntered = true;
+        VELMORA_NATIVE(nativeRunCallbacks)(pumpEnv, nullptr);
         pumpReturned = true;
         parkForever();
     });
-    if (!require(velmora_sim::waitUntilBlocked(Op::RunCallbacks, 30s), "the pump never arrived")) {
-        return 1;
+    while (!pumpEntered) {
+        std::this_thread::sleep_for(1ms);
     }
+    // Time to reach the SDK's lock, which the update holds: the pump cannot
+    // run before the update returns, whenever it gets there.
+    std::this_thread::sleep_for(50ms);
 
     exiting = true;
     std::exit(0);

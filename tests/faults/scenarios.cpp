@@ -145,13 +145,18 @@ void ScenarioTest::prepare(Scenario scenario) {
         case Scenario::ClearPresence:
             ASSERT_TRUE(init());
             updateFullPresence();
+            pump();  // the update answers, so the clear goes at once
             break;
         case Scenario::SendInvite:
+            signInInteractively();
+            showJoinableActivity();
+            break;
         case Scenario::GetFriends:
             signInInteractively();
             break;
         case Scenario::PollInviteResult:
             signInInteractively();
+            showJoinableActivity();
             ASSERT_TRUE(sendInvite(kFriendId));
             pump();
             break;
@@ -187,6 +192,7 @@ void ScenarioTest::prepare(Scenario scenario) {
             break;
         case Scenario::InviteResultCallback:
             signInInteractively();
+            showJoinableActivity();
             ASSERT_TRUE(sendInvite(kFriendId));
             break;
     }
@@ -321,7 +327,7 @@ void ScenarioTest::expectKnownStatusLine() {
         text::kConnected,            text::kReconnecting,                text::kDisconnected,
         text::kOpeningAuthorization, text::kAuthorizationCouldNotStart, text::kAuthorizationFailed,
         text::kExchangingCode,       text::kExchangeFailed,              text::kSessionExpired,
-        text::kConnecting,           text::kTokenUpdateFailed,
+        text::kConnecting,           text::kTokenUpdateFailed,           text::kUnreachable,
     };
     std::string const line = status();
     EXPECT_TRUE(std::ranges::find(kTexts, line) != std::end(kTexts)) << "status line: " << line;
@@ -332,6 +338,7 @@ void ScenarioTest::expectTheLibraryStillWorks() {
     auto const records = friends();
     ASSERT_TRUE(records.has_value());
     EXPECT_EQ(records->size(), 3U);
+    showJoinableActivity();
     EXPECT_TRUE(sendInvite(kFriendId));
     pump();
     EXPECT_EQ(pollInviteResult(), "Discord sent the activity invite");

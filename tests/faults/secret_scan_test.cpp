@@ -10,10 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -34,6 +36,8 @@ constexpr char kNewerRefreshToken[] = "rt-12-newer!";
 constexpr int kSignInPumps = 6;
 // The refresh's answer, the token update, then the three steps of the connection.
 constexpr int kRestorePumps = 5;
+// Longer than the wait a rate limit of 10 ms asks for.
+constexpr std::chrono::milliseconds kPastTheRetry{30};
 
 // What the library promises to wipe: every secret issued but the access tokens.
 std::vector<std::string> secretsTheLibraryWipes() {
@@ -198,6 +202,50 @@ SignInRoad const kRoads[] = {
      [](SecretScanTest& test) { test.initRecorded(); }},
     {"Shutdown", [](SecretScanTest& test) { test.signedInWithATokenPending(); },
      [](SecretScanTest& test) { test.shutdownRecorded(); }},
+    {"RestoreTriedAgainAfterARateLimit",
+     [](SecretScanTest& test) {
+         velmora_sim::scriptOutcome(Op::RefreshToken, velmora_sim::rateLimited(0.01F));
+         test.issueShort(Op::RefreshToken, kShortRefreshToken);
+     },
+     [](SecretScanTest& test) {
+         test.initRecorded(velmora_sim::mintRefreshToken());
+         test.pumpRecorded(1);
+         std::this_thread::sleep_for(kPastTheRetry);
+         test.pumpRecorded(1 + kRestorePumps);
+     }},
+    {"ExchangeTriedAgainAfterAnOutage",
+     [](SecretScanTest& test) {
+         test.issueShort(Op::Authorize, kShortCode);
+         velmora_sim::scriptOutcome(Op::GetToken, velmora_sim::rateLimited(0.01F));
+         test.issueShort(Op::GetToken, kShortRefreshToken);
+     },
+     [](SecretScanTest& test) {
+         test.initRecorded();
+         test.authorizeRecorded();
+         test.pumpRecorded(2);
+         std::this_thread::sleep_for(kPastTheRetry);
+         test.pumpRecorded(1 + kSignInPumps - 1);
+     }},
+    {"RetryDroppedByANewStart",
+     [](SecretScanTest& test) {
+         velmora_sim::scriptOutcome(Op::RefreshToken, velmora_sim::rateLimited(60));
+         ASSERT_TRUE(test.init({}, velmora_sim::mintRefreshToken()));
+         test.pump();
+     },
+     [](SecretScanTest& test) { test.initRecorded(); }},
+    {"AbandonedSignIn",
+     [](SecretScanTest& test) {
+         velmora_sim::scriptOutcome(Op::Authorize, velmora_sim::unanswered());
+         test.issueShort(Op::Authorize, kShortCode);
+         test.issueShort(Op::GetToken, kShortRefreshToken);
+     },
+     [](SecretScanTest& test) {
+         test.initRecorded();
+         test.authorizeRecorded();
+         test.pumpRecorded(2);
+         test.authorizeRecorded();
+         test.pumpRecorded(kSignInPumps);
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryRoad, SignInRoads,

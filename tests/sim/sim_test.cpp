@@ -31,6 +31,9 @@ void pump() {
 struct TokenAnswer {
     bool delivered = false;
     ErrorType error = ErrorType::None;
+    int httpStatus = 0;
+    bool retryable = false;
+    std::string responseBody;
     std::string accessToken;
     std::string refreshToken;
     AuthorizationTokenType tokenType = AuthorizationTokenType::User;
@@ -41,14 +44,48 @@ struct TokenAnswer {
 Client::TokenExchangeCallback recordInto(TokenAnswer& answer) {
     return [&answer](ClientResult result, std::string accessToken, std::string refreshToken,
                      AuthorizationTokenType tokenType, int32_t expiresIn, std::string scopes) {
-        answer = {true, result.Type(), std::move(accessToken), std::move(refreshToken),
-                  tokenType, expiresIn, std::move(scopes)};
+        answer = {true,
+                  result.Type(),
+                  static_cast<int>(result.Status()),
+                  result.Retryable(),
+                  result.ResponseBody(),
+                  std::move(accessToken),
+                  std::move(refreshToken),
+                  tokenType,
+                  expiresIn,
+                  std::move(scopes)};
     };
+}
+
+// An activity a friend can join, as Discord needs for an invite.
+discordpp::Activity joinableActivity() {
+    discordpp::Activity activity;
+    activity.SetSupportedPlatforms(discordpp::ActivityGamePlatforms::Desktop);
+    discordpp::ActivityParty party;
+    party.SetId("fleet-7");
+    party.SetCurrentSize(1);
+    party.SetMaxSize(4);
+    activity.SetParty(party);
+    discordpp::ActivitySecrets secrets;
+    secrets.SetJoin("join-fleet-7");
+    activity.SetSecrets(secrets);
+    return activity;
 }
 
 bool looksLikeToken(std::string const& token) {
     return token.size() >= 32 &&
            std::ranges::all_of(token, [](char c) { return c > ' ' && c < 0x7f; });
+}
+
+// How Discord's OAuth2 endpoint refuses a spent or unknown grant.
+void expectInvalidGrant(TokenAnswer const& answer) {
+    ASSERT_TRUE(answer.delivered);
+    EXPECT_EQ(answer.error, ErrorType::HTTPError);
+    EXPECT_EQ(answer.httpStatus, 400);
+    EXPECT_FALSE(answer.retryable);
+    EXPECT_NE(answer.responseBody.find("invalid_grant"), std::string::npos);
+    EXPECT_TRUE(answer.accessToken.empty());
+    EXPECT_TRUE(answer.refreshToken.empty());
 }
 
 void expectFreshPair(TokenAnswer const& answer) {
@@ -192,9 +229,7 @@ TEST_F(SimulatorTest, GetTokenGrantsOnlyTheCodesOwnExchange) {
         if (c.accepted) {
             expectFreshPair(answer);
         } else {
-            EXPECT_EQ(answer.error, ErrorType::AuthorizationFailed);
-            EXPECT_TRUE(answer.accessToken.empty());
-            EXPECT_TRUE(answer.refreshToken.empty());
+            expectInvalidGrant(answer);
         }
     }
 }
@@ -202,7 +237,7 @@ TEST_F(SimulatorTest, GetTokenGrantsOnlyTheCodesOwnExchange) {
 TEST_F(SimulatorTest, AnAuthorizationCodeIsSpentByItsFirstExchange) {
     IssuedCode const issued = authorize(kAppId);
     expectFreshPair(exchange(kAppId, issued));
-    EXPECT_EQ(exchange(kAppId, issued).error, ErrorType::AuthorizationFailed);
+    expectInvalidGrant(exchange(kAppId, issued));
 }
 
 TEST_F(SimulatorTest, AuthorizeWithoutChallengeOrClientIdIsInvalid) {
@@ -232,13 +267,12 @@ TEST_F(SimulatorTest, RefreshTokensRotate) {
     expectFreshPair(first);
     EXPECT_FALSE(first.refreshToken == minted);
 
-    EXPECT_EQ(refresh(minted).error, ErrorType::AuthorizationFailed);
+    expectInvalidGrant(refresh(minted));
 
     TokenAnswer const second = refresh(first.refreshToken);
     expectFreshPair(second);
-    EXPECT_EQ(refresh(first.refreshToken).error, ErrorType::AuthorizationFailed);
-    EXPECT_EQ(refresh("never issued by Discord, at least 32 characters").error,
-              ErrorType::AuthorizationFailed);
+    expectInvalidGrant(refresh(first.refreshToken));
+    expectInvalidGrant(refresh("never issued by Discord, at least 32 characters"));
 }
 
 TEST_F(SimulatorTest, RefreshCompletionReportsWhetherTheLentTextWasWiped) {
@@ -390,6 +424,7 @@ TEST_F(SimulatorTest, EachRequestOfADroppedClientEndsWithClientDestroyedUnlessAn
          }},
         {"SendActivityInvite", Op::SendActivityInvite, false,
          [](Client& leaving, Answer& answer) {
+             leaving.UpdateRichPresence(joinableActivity(), [](ClientResult) {});
              leaving.SendActivityInvite(velmora_sim::defaultRelationships().front().id, "Join me",
                                         recordAnswer(answer));
          }},
@@ -467,7 +502,7 @@ TEST_F(SimulatorTest, WhatDiscordDidForAnUnansweredRequestIsWithdrawn) {
          },
          [&](TokenAnswer const& answer) {
              expectFreshPair(answer);
-             EXPECT_EQ(refresh(minted).error, ErrorType::AuthorizationFailed);
+             expectInvalidGrant(refresh(minted));
              expectFreshPair(refresh(answer.refreshToken));
          }},
         {"a code exchange: its code is still good", true,

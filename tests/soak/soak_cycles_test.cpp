@@ -41,11 +41,16 @@ protected:
         EXPECT_TRUE(savedToken_.has_value());
 
         jstring const details = javaString("Soaking, cycle " + std::to_string(cycle));
+        jstring const partyId = javaString("fleet-" + std::to_string(cycle));
+        jstring const joinSecret = javaString("join-fleet-" + std::to_string(cycle));
         VELMORA_NATIVE(nativeUpdatePresence)
-        (env, nullptr, details, nullptr, 1700000000, nullptr, nullptr, nullptr, nullptr, nullptr, 1, 4, JNI_FALSE,
-         nullptr);
-        env->DeleteLocalRef(details);
+        (env, nullptr, details, nullptr, 1700000000, nullptr, nullptr, nullptr, nullptr, partyId, 1, 4, JNI_FALSE,
+         joinSecret);
+        for (jstring const text : {details, partyId, joinSecret}) {
+            env->DeleteLocalRef(text);
+        }
         EXPECT_EQ(friends()->size(), 3U);
+        // The invite goes once the update that makes the activity joinable has answered.
         EXPECT_TRUE(sendInvite(kFriendId));
         velmora_sim::queueJoinSecret("join-" + std::to_string(cycle));
         pump(2);

@@ -16,9 +16,9 @@ constexpr char const* kStatusTexts[] = {
     text::kConnected,         text::kReconnecting,          text::kDisconnected,
     text::kOpeningAuthorization, text::kAuthorizationCouldNotStart, text::kAuthorizationFailed,
     text::kExchangingCode,    text::kExchangeFailed,        text::kSessionExpired,
-    text::kConnecting,        text::kTokenUpdateFailed,
+    text::kConnecting,        text::kTokenUpdateFailed,     text::kUnreachable,
 };
-static_assert(std::size(kStatusTexts) == 14);
+static_assert(std::size(kStatusTexts) == 15);
 
 constexpr char const* kInviteTexts[] = {
     "Discord sent the activity invite",

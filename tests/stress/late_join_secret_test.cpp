@@ -1,7 +1,7 @@
 // A join secret that the game's pump delivers while another thread stops or
-// replaces the client: the lifecycle call empties the queue, but the pump had
-// taken the secret's delivery before it and hands it over after it, so the
-// secret of a client that is gone would come out afterwards.
+// replaces the client: the lifecycle call empties the queue, and the secret
+// of a client that is gone must not come out afterwards, whichever of the
+// two gets there first.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -29,25 +29,19 @@ TEST_P(LateJoinSecret, DoesNotOutliveTheClientThatWasStoppedMeanwhile) {
     velmora_sim::blockNextCall(Op::GetToken);
     std::thread gamePump([this] { VELMORA_NATIVE(nativeRunCallbacks)(jvm.env(), nullptr); });
     ASSERT_TRUE(velmora_sim::waitUntilBlocked(Op::GetToken, 10s));
-    // Another game thread keeps the old client alive a little longer.
-    velmora_sim::blockNextCall(Op::UpdateRichPresence);
-    std::thread presence([this] {
-        JNIEnv* presenceEnv = jvm.env();
-        VELMORA_NATIVE(nativeUpdatePresence)
-        (presenceEnv, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, JNI_FALSE,
-         nullptr);
+    std::thread lifecycle([this] {
+        JNIEnv* lifecycleEnv = jvm.env();
+        if (GetParam() == LifecycleCall::Shutdown) {
+            VELMORA_NATIVE(nativeShutdown)(lifecycleEnv, nullptr);
+        } else {
+            EXPECT_EQ(VELMORA_NATIVE(nativeInit)(lifecycleEnv, nullptr, kApplicationId, nullptr, nullptr), JNI_TRUE);
+        }
     });
-    ASSERT_TRUE(velmora_sim::waitUntilBlocked(Op::UpdateRichPresence, 10s));
-
-    if (GetParam() == LifecycleCall::Shutdown) {
-        shutdown();
-    } else {
-        ASSERT_TRUE(init());
-    }
+    // Time for the lifecycle call to get as far as the library lets it.
+    std::this_thread::sleep_for(50ms);
     velmora_sim::unblock(Op::GetToken);
     gamePump.join();
-    velmora_sim::unblock(Op::UpdateRichPresence);
-    presence.join();
+    lifecycle.join();
 
     EXPECT_EQ(pollJoinSecret(), std::nullopt);
 }

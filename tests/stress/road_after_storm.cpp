@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "bridge/status_texts.h"
 #include "velmora_sim.h"
@@ -13,16 +17,28 @@ namespace {
 namespace text = velmora_discord::status_text;
 using Status = discordpp::Client::Status;
 
-// Far more than a sign-in and the connection take, one step per pump.
+// Far more than a sign-in and the connection take, one step per pump, and
+// the waits Discord's rate limits in the storm ask for (a few milliseconds).
 constexpr int kMostPumps = 100;
+constexpr auto kPumpInterval = std::chrono::milliseconds(1);
+// A player who finds the sign-in waiting clicks again; more than the attempts
+// the storm can have left unanswered.
+constexpr int kMostClicks = 40;
+constexpr int kFramesBeforeAnotherClick = 5;
 
 std::string statusLine(GameCalls& calls) { return narrowed(calls.socialStatus().value_or(u"")).value_or(""); }
+
+// One frame, then a little time for a retry that waits out a rate limit.
+void frame(GameCalls& calls) {
+    calls.runCallbacks();
+    std::this_thread::sleep_for(kPumpInterval);
+}
 
 // Nothing is in flight once Discord is settled, and each of the three texts
 // a status change writes stands until another of the three statuses comes.
 void expectTheLineFitsTheClient(std::string const& line, Status status) {
-    for (char const* inFlight :
-         {text::kNotSignedIn, text::kRestoring, text::kOpeningAuthorization, text::kExchangingCode, text::kConnecting}) {
+    for (char const* inFlight : {text::kNotSignedIn, text::kRestoring, text::kOpeningAuthorization,
+                                 text::kExchangingCode, text::kConnecting, text::kUnreachable}) {
         EXPECT_NE(line, inFlight) << "a live client, settled, and the status line says this";
     }
     struct Written {
@@ -54,8 +70,8 @@ void pollEveryJoinSecret(GameCalls& calls) {
 }  // namespace
 
 void settle(GameCalls& calls) {
-    for (int pumps = 0; pumps < kMostPumps && velmora_sim::queuedCallbacks() > 0; ++pumps) {
-        calls.runCallbacks();
+    for (int pumps = 0; pumps < kMostPumps; ++pumps) {
+        frame(calls);
     }
     EXPECT_EQ(velmora_sim::queuedCallbacks(), 0) << "Discord never settled";
 }
@@ -76,19 +92,77 @@ void walkTheRoad(GameCalls& calls, jlong applicationId) {
     EXPECT_EQ(statusLine(calls), text::kDisconnected) << "the current client's status change did not reach the line";
 
     size_t const requestsBefore = velmora_sim::journalOf(velmora_sim::Op::Authorize).size();
-    ASSERT_TRUE(calls.authorize()) << "the current client's sign-in is stuck";
-    auto const requests = velmora_sim::journalOf(velmora_sim::Op::Authorize);
-    ASSERT_EQ(requests.size(), requestsBefore + 1);
-    EXPECT_EQ(requests.back().args.at("clientId"), std::to_string(applicationId));
-    for (int pumps = 0; pumps < kMostPumps && statusLine(calls) != text::kConnected; ++pumps) {
-        calls.runCallbacks();
+    int clicks = 0;
+    while (statusLine(calls) != text::kConnected && clicks < kMostClicks) {
+        ASSERT_TRUE(calls.authorize()) << "the current client's sign-in is stuck";
+        ++clicks;
+        int framesOpening = 0;
+        for (int pumps = 0; pumps < kMostPumps && statusLine(calls) != text::kConnected; ++pumps) {
+            frame(calls);
+            // Discord answers at once unless the player never does: then the next click aborts it.
+            if (statusLine(calls) == text::kOpeningAuthorization && ++framesOpening == kFramesBeforeAnotherClick) {
+                break;
+            }
+        }
     }
     EXPECT_EQ(statusLine(calls), text::kConnected);
+    auto const requests = velmora_sim::journalOf(velmora_sim::Op::Authorize);
+    ASSERT_EQ(requests.size(), requestsBefore + static_cast<size_t>(clicks));
+    for (size_t request = requestsBefore; request < requests.size(); ++request) {
+        EXPECT_EQ(requests[request].args.at("clientId"), std::to_string(applicationId));
+    }
 
     pollEveryJoinSecret(calls);
     velmora_sim::queueJoinSecret("join-secret-after-the-storm");
     calls.runCallbacks();
     EXPECT_EQ(calls.pollJoinSecret(), widened("join-secret-after-the-storm"));
+}
+
+void showTheLastPresence(velmora_fake_jni::FakeJvm& jvm, uint64_t seed) {
+    constexpr int kThreads = 2;
+    constexpr int kUpdatesEach = 30;
+    std::atomic<bool> bursting{true};
+    std::thread pump([&jvm, &bursting] {
+        GameCalls pumper(jvm);
+        while (bursting) {
+            frame(pumper);
+        }
+    });
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < kThreads; ++thread) {
+        threads.emplace_back([&jvm, thread, seed] {
+            GameCalls game(jvm);
+            for (int update = 0; update < kUpdatesEach; ++update) {
+                std::u16string const details = widened("burst " + std::to_string(thread) + "." +
+                                                       std::to_string(update) + " of " + std::to_string(seed));
+                PresenceArguments presence;
+                presence.details = details;
+                game.updatePresence(presence);
+                if (update % 7 == 0) {
+                    game.clearPresence();
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    bursting = false;
+    pump.join();
+
+    GameCalls calls(jvm);
+    std::u16string const last = widened("the last presence the game asked for");
+    PresenceArguments presence;
+    presence.details = last;
+    calls.updatePresence(presence);
+    auto shows = [] {
+        auto const shown = velmora_sim::lastActivity();
+        return shown && shown->details == "the last presence the game asked for";
+    };
+    for (int pumps = 0; pumps < kMostPumps * 10 && !(shows() && velmora_sim::queuedCallbacks() == 0); ++pumps) {
+        frame(calls);
+    }
+    EXPECT_TRUE(shows()) << "Discord does not show the presence the game asked for last";
 }
 
 }  // namespace velmora_stress

@@ -14,8 +14,14 @@ void settle(GameCalls& calls);
 
 // Checks through gtest: with a client, a status line that fits it; then the
 // client's own status change reaches the line, a sign-in is accepted, asks
-// for applicationId and connects, and a join secret Discord delivers
-// arrives. Settles first.
+// for applicationId and connects (a second click gets past an attempt the
+// player never answers), and a join secret Discord delivers arrives. Settles
+// first.
 void walkTheRoad(GameCalls& calls, jlong applicationId);
+
+// On the connected client: two threads burst presence updates and clears
+// under Discord's rate limit while the game pumps, then the game asks for
+// one last activity, which Discord must end up showing.
+void showTheLastPresence(velmora_fake_jni::FakeJvm& jvm, uint64_t seed);
 
 }  // namespace velmora_stress

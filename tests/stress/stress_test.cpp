@@ -3,8 +3,12 @@
 // that delivers status changes, tokens, invite outcomes, join secrets and log
 // lines from threads of its own: no data race (ThreadSanitizer), no deadlock
 // (the watchdog), every answer the game polls keeps its promise, and after
-// each storm the client left published walks the whole road, no refresh
-// token Discord issued is lost and no client ended inside its own callback.
+// each storm the client left published walks the whole road (a second click
+// gets past a sign-in the player abandoned), Discord ends up showing the
+// presence the game asked for last, no refresh token Discord issued is lost,
+// no client ended inside its own callback and no two threads were inside
+// the SDK at once. Discord fails in the storms as it really does: rate
+// limits, an authorization nobody answers.
 //
 // The pump runs on one thread, as a game runs it; nativeShutdown's own run of
 // the pump is the only other one. Game threads call nativeInit only with ids
@@ -271,14 +275,18 @@ protected:
     }
 
     // What the network brings besides completions: status changes, join
-    // secrets (an empty one now and then), now and then an answer that
-    // arrives even after its client was dropped and, rarely, log lines of
-    // every severity (each is written once per live client, and the fixture
-    // reads them all back for secrets).
+    // secrets (an empty one now and then), Discord failing as it does (a
+    // rate limit on a refresh, an exchange or a presence update, a player who
+    // never answers an authorization), now and then an answer that arrives
+    // even after its client was dropped and, rarely, log lines of every
+    // severity (each is written once per live client, and the fixture reads
+    // them all back for secrets).
     void driveDiscord(uint64_t seed) {
         static constexpr velmora_sim::Op kAnsweredAnyway[] = {
             velmora_sim::Op::Authorize, velmora_sim::Op::GetToken, velmora_sim::Op::RefreshToken,
             velmora_sim::Op::UpdateToken};
+        static constexpr velmora_sim::Op kRateLimited[] = {
+            velmora_sim::Op::GetToken, velmora_sim::Op::RefreshToken, velmora_sim::Op::UpdateRichPresence};
         std::mt19937_64 random(seed);
         while (!stopping_) {
             uint64_t const pick = random() % 256;
@@ -294,7 +302,12 @@ protected:
                 velmora_sim::Outcome answeredAnyway;
                 answeredAnyway.deliverAfterDrop = true;
                 velmora_sim::scriptOutcome(kAnsweredAnyway[random() % std::size(kAnsweredAnyway)], answeredAnyway);
-            } else if (pick == 180) {
+            } else if (pick < 188) {
+                velmora_sim::scriptOutcome(kRateLimited[random() % std::size(kRateLimited)],
+                                           velmora_sim::rateLimited(0.001F * static_cast<float>(1 + random() % 5)));
+            } else if (pick == 188) {
+                velmora_sim::scriptOutcome(velmora_sim::Op::Authorize, velmora_sim::unanswered());
+            } else if (pick == 189) {
                 velmora_sim::emitLog("stress line " + std::to_string(joinSequence_),
                                      static_cast<discordpp::LoggingSeverity>(1 + random() % 4));
             }
@@ -307,6 +320,7 @@ protected:
     // last race, then the checks on what it left.
     void storm(uint64_t seed) {
         velmora_sim::setAsynchronous(true, 1ms);
+        velmora_sim::setPresenceRateLimit(20, 20ms);
         stopping_ = false;
         lastRound_ = false;
         std::vector<std::thread> threads;
@@ -333,10 +347,10 @@ protected:
         }
         watchdog.stop();
         velmora_sim::setAsynchronous(false);
-        checkWhatTheStormLeft();
+        checkWhatTheStormLeft(seed);
     }
 
-    void checkWhatTheStormLeft() {
+    void checkWhatTheStormLeft(uint64_t seed) {
         GameCalls calls(jvm);
         velmora_stress::settle(calls);
         if (auto const token = calls.takeRefreshToken()) {
@@ -352,12 +366,15 @@ protected:
                                                                velmora_sim::journalOf(velmora_sim::Op::UpdateToken));
         EXPECT_EQ(velmora_stress::lostRefreshTokens(issued, {taken.begin(), taken.end()}), 0U)
             << "refresh tokens Discord issued that never reached the game, none newer either";
-        EXPECT_EQ(velmora_sim::contractBreaches(), std::vector<std::string>{});
+        EXPECT_EQ(velmora_sim::contractBreaches(), std::vector<std::string>{})
+            << "a client ended inside its own callback, or two threads were inside the SDK at once";
 
         {
             velmora_stress::LifecycleGenerations::Call const marked(generations_);
             velmora_stress::walkTheRoad(calls, kApplicationId);
         }
+        velmora_stress::showTheLastPresence(jvm, seed);
+        velmora_sim::setPresenceRateLimit(0, 0ms);
         // The road's sign-in issued a token of its own.
         if (auto const token = calls.takeRefreshToken()) {
             keepRefreshToken(*token);
@@ -400,7 +417,7 @@ TEST_F(StressTest, EveryNativeFromManyThreadsKeepsEveryPromise) {
     velmora_stress::checkDiagnosticLines(written);
 
     auto const breaches = invariants_.breaches();
-    EXPECT_EQ(breaches.statusLine, 0U) << "status lines that are none of the fourteen texts";
+    EXPECT_EQ(breaches.statusLine, 0U) << "status lines that are none of the fifteen texts";
     EXPECT_EQ(breaches.refreshTokenTwice, 0U) << "refresh tokens handed to the game twice";
     EXPECT_EQ(breaches.joinSecretUnknown, 0U) << "join secrets that were never queued";
     EXPECT_EQ(breaches.joinSecretTwice, 0U) << "join secrets polled twice";

@@ -150,6 +150,16 @@ void LibraryTest::signInInteractively() {
     ASSERT_EQ(status(), "Connected to Discord");
 }
 
+void LibraryTest::showJoinableActivity() {
+    jstring const partyId = javaString("fleet-7");
+    jstring const joinSecret = javaString("join-fleet-7");
+    VELMORA_NATIVE(nativeUpdatePresence)
+    (env, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr, partyId, 1, 4, JNI_TRUE, joinSecret);
+    env->DeleteLocalRef(partyId);
+    env->DeleteLocalRef(joinSecret);
+    pump();
+}
+
 bool containsIssuedSecret(std::string const& text) {
     for (std::string const& secret : velmora_sim::issuedSecrets()) {
         if (!secret.empty() && text.find(secret) != std::string::npos) {

@@ -44,6 +44,9 @@ protected:
     // Starts a client and walks it, pumping, through a healthy interactive
     // sign-in to Ready.
     void signInInteractively();
+    // Shows an activity friends can join, as Discord needs for an invite,
+    // and pumps until Discord has answered it.
+    void showJoinableActivity();
 
     velmora_fake_jni::FakeJvm jvm;
     JNIEnv* env = jvm.env();

@@ -56,9 +56,14 @@ final class GameLoop {
 
     /** Runs frames until the status line has gone through exactly these texts, the last one included. */
     void runUntilStatuses(List<String> expected, int roundTrips) {
+        runUntilStatuses(expected, roundTrips, 0);
+    }
+
+    /** The same, for texts that come after the library has waited up to waitMillis to try again. */
+    void runUntilStatuses(List<String> expected, int roundTrips, long waitMillis) {
         int seenBefore = statusLinesSeen.size();
         String last = expected.get(expected.size() - 1);
-        runUntil("the status line \"" + last + "\"", roundTrips, () -> last.equals(statusLine));
+        runUntil("the status line \"" + last + "\"", roundTrips, waitMillis, () -> last.equals(statusLine));
         List<String> seen = statusLinesSeen.subList(seenBefore, statusLinesSeen.size());
         if (!seen.equals(expected)) {
             throw new StepFailed("the status line went through " + seen + " instead of " + expected);
@@ -67,7 +72,11 @@ final class GameLoop {
 
     /** Runs frames until reached holds; a step that waits longer has failed. */
     void runUntil(String expectation, int roundTrips, BooleanSupplier reached) {
-        int budget = roundTrips * framesPerRoundTrip;
+        runUntil(expectation, roundTrips, 0, reached);
+    }
+
+    private void runUntil(String expectation, int roundTrips, long waitMillis, BooleanSupplier reached) {
+        long budget = roundTrips * framesPerRoundTrip + 2 * TimeUnit.MILLISECONDS.toNanos(waitMillis) / tickNanos;
         for (int frames = 0; !reached.getAsBoolean(); ++frames) {
             if (frames == budget) {
                 throw new StepFailed(expectation + " did not come within " + budget + " frames (status line: \""

@@ -35,6 +35,7 @@ final class Scenarios {
     private static final String CONNECTING = "Connecting to Discord";
     private static final String CONNECTED = "Connected to Discord";
     private static final String SESSION_EXPIRED = "Saved Discord session expired; authorize Discord again";
+    private static final String UNREACHABLE = "Discord unreachable; retrying";
     private static final String MAIN_MENU = "In the main menu";
 
     private static final String INVITE_SENT = "Discord sent the activity invite";
@@ -45,8 +46,9 @@ final class Scenarios {
     // the code exchange or the refresh, the token update, three connection steps.
     private static final int SIGN_IN_ROUND_TRIPS = 6;
     private static final int RESTORE_ROUND_TRIPS = 5;
+    // How long the library may wait before it tries Discord again after its first failure.
+    private static final long FIRST_RETRY_WAIT_MILLIS = 1_000;
 
-    private static final int AUTHORIZATION_FAILED = 8;  // the SDK's ErrorType number
 
     private static final String PARTY_ID = "fleet-4821";
     private static final String OWN_JOIN_SECRET = "velmora-join-fleet-4821";
@@ -64,6 +66,8 @@ final class Scenarios {
             new Scenario("join", "joining a friend's game from Discord", Need.SIGNED_IN, this::join),
             new Scenario("second-start", "the next start restores the saved session", Need.SAVED_SESSION,
                     this::secondStart),
+            new Scenario("offline-start", "a start without a network, which connects once it is back",
+                    Need.SAVED_SESSION, this::offlineStart),
             new Scenario("expired", "a start whose saved session has expired", Need.SAVED_SESSION, this::expired),
             new Scenario("shutdown", "quitting the game", Need.SIGNED_IN, this::shutdown));
 
@@ -155,12 +159,16 @@ final class Scenarios {
 
     private void invite() {
         FriendRecord friend = listFriends().get(0);
+        transcript.event(Actor.GAME, "nativeUpdatePresence: a public party of 1 of 4 with its join secret,"
+                + " as Discord needs for an invite");
+        SocialSdkBackend.nativeUpdatePresence("Exploring the Orion Reach", "Fleet of 3 ships", 0, "", "", "", "",
+                PARTY_ID, 1, 4, true, OWN_JOIN_SECRET);
         transcript.event(Actor.PLAYER, "invites " + friend.displayName() + " to the game");
         sendInvite(friend.userId());
+        expectInviteOutcome(INVITE_SENT);
         List<Map<String, String>> invites = SimulatedDiscord.journal("SendActivityInvite");
         String message = invites.get(invites.size() - 1).get("content");
-        transcript.event(Actor.DISCORD, "carries the message \"" + message + "\"");
-        expectInviteOutcome(INVITE_SENT);
+        transcript.event(Actor.DISCORD, "carried the message \"" + message + "\"");
 
         transcript.event(Actor.PLAYER, "invites a player of the game's lobby who is no Discord friend");
         sendInvite(NOT_A_FRIEND_ID);
@@ -198,10 +206,27 @@ final class Scenarios {
         transcript.event(Actor.DISCORD, "shows \"" + MAIN_MENU + "\" once connected");
     }
 
+    private void offlineStart() {
+        quitGame();
+        transcript.event(Actor.DISCORD, "(the player's network is down as the game starts)");
+        SimulatedDiscord.setOffline(true);
+        startGame();
+        expectStatus(RESTORING);
+        loop.runUntilStatuses(List.of(UNREACHABLE), 1);
+        require(tokenStore.holdsSession(), "the saved session was dropped while Discord could not be reached");
+        transcript.event(Actor.STORE, "the saved session stays: Discord never saw it");
+        transcript.event(Actor.DISCORD, "(the network is back)");
+        SimulatedDiscord.setOffline(false);
+        int saved = loop.refreshTokensSaved();
+        loop.runUntilStatuses(List.of(CONNECTING, CONNECTED), RESTORE_ROUND_TRIPS, FIRST_RETRY_WAIT_MILLIS);
+        require(loop.refreshTokensSaved() == saved + 1, "the restored session's new refresh token was not saved");
+        transcript.event(Actor.GAME, "signed in again without a new start or the player's help");
+    }
+
     private void expired() {
         quitGame();
         transcript.event(Actor.DISCORD, "(the saved session has expired meanwhile: its refresh will be refused)");
-        SimulatedDiscord.scriptOutcome("RefreshToken", Outcome.failure(AUTHORIZATION_FAILED));
+        SimulatedDiscord.scriptOutcome("RefreshToken", Outcome.invalidGrant());
         String handedToInit = startGame();
         expectStatus(RESTORING);
         loop.runUntilStatuses(List.of(SESSION_EXPIRED), 1);

@@ -37,11 +37,14 @@ class InstanceRoadTest {
         assertNotNull(backend.nativeTakeRefreshToken());
         assertNull(backend.nativeTakeRefreshToken());
 
-        backend.nativeUpdatePresence("Exploring", "In a fleet", 0, "", "", "", "", "", 0, 0, false, "");
+        // Joinable, as Discord needs for an invite; the invite goes once the update has answered.
+        backend.nativeUpdatePresence("Exploring", "In a fleet", 0, "", "", "", "", "fleet-7", 1, 4, true,
+                "join-fleet-7");
         assertEquals("Exploring", SimulatedDiscord.lastActivity().get("details"));
 
         assertArrayEquals(new String[] {"42\tAlice\t0\thttps://cdn.example/42.png"}, backend.nativeGetFriends());
         assertTrue(backend.nativeSendActivityInvite("42"));
+        backend.nativeRunCallbacks();
         backend.nativeRunCallbacks();
         assertEquals("Discord sent the activity invite", backend.nativePollInviteResult());
 

@@ -4,7 +4,6 @@ import static net.quorvane.Velmora.discord.Road.APP_ID;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNotNull;
-import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.params.provider.Arguments.arguments;
 
@@ -60,10 +59,8 @@ class AuthorizeTest {
         Road.pump();
         Road.assertStatus(Road.CONNECTED_TEXT);
 
-        String token = SocialSdkBackend.nativeTakeRefreshToken();
-        assertNotNull(token);
-        assertTrue(SimulatedDiscord.issuedSecrets().contains(token), "the token handed out was not issued");
-        assertNull(SocialSdkBackend.nativeTakeRefreshToken());
+        assertNotNull(Road.takeRefreshToken());
+        Road.assertNoRefreshToken("a refresh token was handed out twice");
     }
 
     @Test
@@ -96,7 +93,6 @@ class AuthorizeTest {
                 }),
                 arguments("a saved session is being restored",
                         (Runnable) () -> Road.init(SimulatedDiscord.mintRefreshToken())),
-                arguments("the player is still authorizing", (Runnable) () -> authorizeAndPump(0)),
                 arguments("the code is being exchanged", (Runnable) () -> authorizeAndPump(1)),
                 arguments("the new token is being applied", (Runnable) () -> authorizeAndPump(2)),
                 arguments("the client is ready", (Runnable) () -> {
@@ -153,22 +149,99 @@ class AuthorizeTest {
     static Stream<Arguments> failedExchanges() {
         return Stream.of(
                 arguments("exchange refused", "GetToken", Outcome.failure(Road.AUTHORIZATION_FAILED),
-                        Road.EXCHANGE_FAILED),
+                        Road.EXCHANGE_FAILED, false),
+                arguments("a spent code", "GetToken", Outcome.invalidGrant(), Road.EXCHANGE_FAILED, false),
                 arguments("exchange without an access token", "GetToken", Outcome.healthy().emptyAccessToken(),
-                        Road.EXCHANGE_FAILED),
+                        Road.EXCHANGE_FAILED, true),
                 arguments("token update refused", "UpdateToken", Outcome.failure(Road.AUTHORIZATION_FAILED),
-                        Road.UPDATE_FAILED));
+                        Road.UPDATE_FAILED, true),
+                arguments("token update lost on the network", "UpdateToken", Outcome.offline(),
+                        Road.UPDATE_FAILED, true));
     }
 
+    /** Whatever ends the sign-in, a refresh token Discord issued on the way reaches the game. */
     @ParameterizedTest(name = "{0}")
     @MethodSource("failedExchanges")
-    void aFailedExchangeEndsTheSignInWithoutConnecting(String name, String op, Outcome outcome, String failureText) {
+    void aFailedExchangeEndsTheSignInWithoutConnecting(String name, String op, Outcome outcome, String failureText,
+            boolean refreshTokenIssued) {
         SimulatedDiscord.scriptOutcome(op, outcome);
         authorizeAndPump(Road.AUTHORIZE_PUMPS);
         Road.assertStatus(failureText);
         assertTrue(SimulatedDiscord.journal("Connect").isEmpty());
-        assertNull(SocialSdkBackend.nativeTakeRefreshToken());
+        assertEquals(refreshTokenIssued, Road.takeRefreshToken() != null, "the issued refresh token reached the game");
         assertTrue(SocialSdkBackend.nativeAuthorize(), "the failed sign-in still counts as in flight");
+    }
+
+    static Stream<Arguments> transientExchangeFailures() {
+        return Stream.of(
+                arguments("Discord rate limits the exchange", Outcome.rateLimited(0.05F)),
+                arguments("Discord's server fails", Outcome.serverError(503)),
+                arguments("the network is down", Outcome.offline()));
+    }
+
+    /** The code Discord never received is unspent: the exchange goes again and the player is signed in. */
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("transientExchangeFailures")
+    void aTransientExchangeFailureIsTriedAgainUntilItConnects(String name, Outcome failure) {
+        SimulatedDiscord.scriptOutcome("GetToken", failure);
+        authorizeAndPump(2);  // the approval, then the exchange's failure
+        Road.assertStatus(Road.UNREACHABLE);
+        assertEquals(1, SimulatedDiscord.journal("GetToken").size());
+        assertFalse(SocialSdkBackend.nativeAuthorize(), "a second sign-in started while the exchange is retried");
+
+        Road.pumpUntilStatus(Road.CONNECTED_TEXT, Road.FIRST_RETRY_MILLIS + 2_000);
+        List<Map<String, String>> exchanges = SimulatedDiscord.journal("GetToken");
+        assertEquals(2, exchanges.size());
+        assertTrue(exchanges.get(0).equals(exchanges.get(1)), "the exchange went again with other values");
+        assertNotNull(Road.takeRefreshToken());
+    }
+
+    /** A retry after the code has expired could only be refused: the exchange fails at once. */
+    @Test
+    void anExchangeThatCouldOnlyGoAfterTheCodeExpiredFails() {
+        SimulatedDiscord.scriptOutcome("GetToken", Outcome.rateLimited(11 * 60));
+        authorizeAndPump(2);
+        Road.assertStatus(Road.EXCHANGE_FAILED);
+        assertTrue(SocialSdkBackend.nativeAuthorize());
+    }
+
+    /** The player closed the browser: the next click aborts the waiting attempt and signs in afresh. */
+    @Test
+    void anAbandonedSignInGivesWayToTheNextClick() {
+        SimulatedDiscord.scriptOutcome("Authorize", Outcome.unanswered());
+        authorizeAndPump(20);
+        Road.assertStatus(Road.OPENING);
+
+        assertTrue(SocialSdkBackend.nativeAuthorize());
+        Road.assertStatus(Road.OPENING);
+        assertEquals(1, SimulatedDiscord.journal("AbortAuthorize").size());
+        List<Map<String, String>> requests = SimulatedDiscord.journal("Authorize");
+        assertEquals(2, requests.size());
+        assertFalse(requests.get(0).get("codeChallenge").equals(requests.get(1).get("codeChallenge")),
+                "the new attempt reused the abandoned attempt's verifier");
+
+        // The aborted attempt's answer arrives with the new one's and changes nothing.
+        Road.pump(Road.AUTHORIZE_PUMPS);
+        Road.assertStatus(Road.CONNECTED_TEXT);
+        assertEquals(1, SimulatedDiscord.journal("GetToken").size());
+    }
+
+    /** The player approved in the first window after all: only the attempt that stands is exchanged. */
+    @Test
+    void anAbortedAttemptsLateApprovalChangesNothing() throws Exception {
+        Road.init();
+        SimulatedDiscord.holdCompletions("Authorize");
+        assertTrue(SocialSdkBackend.nativeAuthorize());
+        assertTrue(SocialSdkBackend.nativeAuthorize());
+        SimulatedDiscord.releaseHeld("Authorize");
+        Road.pump();
+        Road.assertStatus(Road.EXCHANGING);
+        Map<String, String> exchange = single(SimulatedDiscord.journal("GetToken"));
+        String standingChallenge = SimulatedDiscord.journal("Authorize").get(1).get("codeChallenge");
+        assertTrue(s256(exchange.get("codeVerifier")).equals(standingChallenge),
+                "the exchange is not the standing attempt's");
+        Road.pump(Road.AUTHORIZE_PUMPS - 1);
+        Road.assertStatus(Road.CONNECTED_TEXT);
     }
 
     static Stream<Arguments> lateAnswers() {

@@ -36,6 +36,7 @@ class InvitesTest {
         SimulatedDiscord.setRelationships(Relationship.of(Long.parseLong(FRIEND_ID), FRIEND_TYPE),
                 Relationship.of(Long.parseLong(BLOCKED_ID), BLOCKED_TYPE));
         Road.signInInteractively();
+        Road.showJoinableActivity();
     }
 
     @AfterEach
@@ -143,5 +144,55 @@ class InvitesTest {
         SimulatedDiscord.releaseHeld("SendActivityInvite");
         Road.pump();
         assertNull(SocialSdkBackend.nativePollInviteResult());
+    }
+
+    static Stream<Arguments> activities() {
+        return Stream.of(
+                arguments("a party with room and a join secret", "fleet-7", 1, 4, "join-fleet-7", SENT),
+                arguments("a party without a maximum", "fleet-7", 3, 0, "join-fleet-7", SENT),
+                arguments("a full party", "fleet-7", 4, 4, "join-fleet-7", REJECTED),
+                arguments("no party", "", 0, 0, "join-fleet-7", REJECTED),
+                arguments("no join secret", "fleet-7", 1, 4, "", REJECTED));
+    }
+
+    /** Discord takes an invite only while the activity can be joined. */
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("activities")
+    void anInviteNeedsAJoinableActivity(String name, String partyId, int partySize, int partyMax, String joinSecret,
+            String expected) {
+        SocialSdkBackend.nativeUpdatePresence("Exploring", "", 0, "", "", "", "", partyId, partySize, partyMax, true,
+                joinSecret);
+        Road.pump();
+        assertTrue(SocialSdkBackend.nativeSendActivityInvite(FRIEND_ID));
+        Road.pump();
+        assertEquals(expected, SocialSdkBackend.nativePollInviteResult());
+    }
+
+    /** The game sets a joinable presence and invites at once: the invite waits for the update to answer. */
+    @Test
+    void anInviteWaitsForThePresenceUpdateStillInFlight() {
+        SocialSdkBackend.nativeClearPresence();
+        SocialSdkBackend.nativeUpdatePresence("Exploring", "", 0, "", "", "", "", "fleet-8", 1, 4, true,
+                "join-fleet-8");
+        assertTrue(SocialSdkBackend.nativeSendActivityInvite(FRIEND_ID));
+        assertTrue(SimulatedDiscord.journal("SendActivityInvite").isEmpty(), "the invite went before the update");
+        Road.pump();  // the update answers; the invite goes
+        assertEquals(1, SimulatedDiscord.journal("SendActivityInvite").size());
+        Road.pump();
+        assertEquals(SENT, SocialSdkBackend.nativePollInviteResult());
+    }
+
+    /** A rate-limited update is sent again first; the invite goes once Discord has taken it. */
+    @Test
+    void anInviteWaitsOutARateLimitedPresenceUpdate() {
+        SimulatedDiscord.scriptOutcome("UpdateRichPresence", Outcome.rateLimited(0.05F));
+        SocialSdkBackend.nativeUpdatePresence("Exploring", "", 0, "", "", "", "", "fleet-9", 2, 4, true,
+                "join-fleet-9");
+        assertTrue(SocialSdkBackend.nativeSendActivityInvite(FRIEND_ID));
+        Road.pumpUntil(() -> !SimulatedDiscord.journal("SendActivityInvite").isEmpty(), Road.TIMEOUT_MILLIS);
+        assertEquals(3, SimulatedDiscord.journal("UpdateRichPresence").size(),
+                "not the joinable activity of the set-up, the refused update and that update again");
+        Road.pump();
+        assertEquals(SENT, SocialSdkBackend.nativePollInviteResult());
     }
 }

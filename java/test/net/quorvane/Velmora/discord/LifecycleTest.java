@@ -73,6 +73,7 @@ class LifecycleTest {
     @Test
     void aShutdownWithoutAClientOnlyResetsTheState() {
         Road.signInInteractively();
+        Road.showJoinableActivity();
         assertTrue(SocialSdkBackend.nativeSendActivityInvite(FRIEND_ID));
         Road.pump();  // its outcome now waits to be polled
         SimulatedDiscord.holdCompletions("SendActivityInvite");
@@ -105,6 +106,7 @@ class LifecycleTest {
     @Test
     void aShutdownKeepsTheRefreshTokenAndEmptiesTheOtherMailboxes() {
         Road.signInInteractively();  // its refresh token waits, not taken
+        Road.showJoinableActivity();
         assertTrue(SocialSdkBackend.nativeSendActivityInvite(FRIEND_ID));
         SimulatedDiscord.queueJoinSecret("join-secret-before-shutdown");
         Road.pump();
@@ -112,14 +114,17 @@ class LifecycleTest {
         SocialSdkBackend.nativeShutdown();
         Road.assertStatus(Road.NOT_SIGNED_IN);
         assertEquals(0, SimulatedDiscord.liveClients());
-        String token = SocialSdkBackend.nativeTakeRefreshToken();
-        assertNotNull(token);
-        assertTrue(SimulatedDiscord.issuedSecrets().contains(token), "the token handed out was not issued");
-        assertNull(SocialSdkBackend.nativeTakeRefreshToken());
+        assertNotNull(Road.takeRefreshToken());
+        Road.assertNoRefreshToken("a refresh token was handed out twice");
         assertNull(SocialSdkBackend.nativePollInviteResult());
         assertNull(SocialSdkBackend.nativePollJoinSecret());
     }
 
+    /**
+     * The stop is told at once, but it waits for the update still inside the
+     * SDK: the client lives until the update returns, and the stop then
+     * clears what the update set.
+     */
     @Test
     void aClientShutDownDuringAPresenceUpdateLivesUntilTheUpdateReturns() throws Exception {
         Road.init();
@@ -129,18 +134,23 @@ class LifecycleTest {
                     "", "", "", 0, 0, false, "");
             return null;
         });
+        CompletableFuture<Void> shutdown;
         try {
             assertTrue(SimulatedDiscord.waitUntilBlocked("UpdateRichPresence", Road.TIMEOUT_MILLIS));
-            SocialSdkBackend.nativeShutdown();
-            Road.assertStatus(Road.NOT_SIGNED_IN);
+            shutdown = Road.onAnotherThread(() -> {
+                SocialSdkBackend.nativeShutdown();
+                return null;
+            });
+            assertTrue(Road.waitUntil(() -> Road.NOT_SIGNED_IN.equals(Road.status()), Road.TIMEOUT_MILLIS));
             assertEquals(1, SimulatedDiscord.liveClients(), "the client went while a native still used it");
+            assertFalse(shutdown.isDone(), "the stop entered the SDK while the update was inside it");
         } finally {
             SimulatedDiscord.unblock("UpdateRichPresence");
         }
         Road.awaitResult(update);
+        Road.awaitResult(shutdown);
         assertEquals(0, SimulatedDiscord.liveClients());
-        Map<String, String> submitted = SimulatedDiscord.lastActivity();
-        assertNotNull(submitted);
-        assertEquals("Crossing the rim", submitted.get("details"));
+        assertNull(SimulatedDiscord.lastActivity(), "the stop left the update's activity shown");
+        assertEquals(List.of(), List.of(SimulatedDiscord.contractBreaches()));
     }
 }

@@ -254,6 +254,7 @@ class PresenceTest {
         Road.init();
         Presence.allEmpty().details("Exploring").submit();
         assertNotNull(SimulatedDiscord.lastActivity());
+        Road.pump();  // the update answers
         SocialSdkBackend.nativeClearPresence();
         assertNull(SimulatedDiscord.lastActivity());
         assertEquals(1, SimulatedDiscord.journal("ClearRichPresence").size());

@@ -22,9 +22,10 @@ import org.junit.jupiter.params.provider.MethodSource;
 
 /**
  * Starts, stops and sign-ins on different threads, overlapping, made to
- * interleave by parking one thread inside the simulated SDK: whatever the
- * order, the client that is current keeps its own state and the road on it
- * still works.
+ * interleave by parking one thread inside the simulated SDK. One thread is
+ * inside the SDK at a time, so the others wait for the parked one wherever
+ * they need the SDK; whatever the order, the client that is current keeps
+ * its own state and the road on it still works.
  */
 class RestartRaceTest {
     /** How long the restart gets to overtake a sign-in parked inside the SDK, if the library lets it. */
@@ -39,7 +40,7 @@ class RestartRaceTest {
         return withEach(Stream.of(arguments("ClearRichPresence"), arguments("RunCallbacks")), false, true);
     }
 
-    /** The shutdown took the old client out and is parked in its last SDK calls when the new start runs. */
+    /** The shutdown took the old client out and is parked in its last SDK calls when the new start comes. */
     @ParameterizedTest(name = "shutdown parked in {0}, new start restoring a session: {1}")
     @MethodSource("shutdownsOvertaken")
     void aShutdownOvertakenByANewStartLeavesTheNewClientItsState(String parkedIn, boolean restoring)
@@ -48,14 +49,15 @@ class RestartRaceTest {
         String saved = restoring ? SimulatedDiscord.mintRefreshToken() : null;
         SimulatedDiscord.blockNextCall(parkedIn);
         CompletableFuture<Void> shutdown = run(SocialSdkBackend::nativeShutdown);
+        CompletableFuture<Void> start;
         try {
             assertTrue(SimulatedDiscord.waitUntilBlocked(parkedIn, Road.TIMEOUT_MILLIS));
-            assertTrue(Road.awaitResult(
-                    Road.onAnotherThread(() -> SocialSdkBackend.nativeInit(APP_ID, LAUNCH_COMMAND, saved))));
+            start = runGivingItTime(() -> assertTrue(SocialSdkBackend.nativeInit(APP_ID, LAUNCH_COMMAND, saved)));
         } finally {
             SimulatedDiscord.unblock(parkedIn);
         }
         Road.awaitResult(shutdown);
+        Road.awaitResult(start);
         assertEquals(1, SimulatedDiscord.liveClients());
 
         SimulatedDiscord.queueJoinSecret("join-secret-for-the-new-client");
@@ -79,7 +81,11 @@ class RestartRaceTest {
                 arguments("Disconnected", Road.CLIENT_DISCONNECTED)), true, false);
     }
 
-    /** The first client stays alive, held by a presence update parked in the SDK, and reports after it was dropped. */
+    /**
+     * A presence update parked in the SDK holds the first client while it is
+     * dropped; its status change, queued meanwhile, reaches it (the stop's own
+     * pump delivers it) or dies with it (a new start ends it first).
+     */
     @ParameterizedTest(name = "{0}, replaced by a new start: {2}")
     @MethodSource("statusesOfAReplacedClient")
     void aDroppedClientsStatusChangeLeavesTheStatusLineAlone(String name, int status, boolean byNewStart)
@@ -88,29 +94,26 @@ class RestartRaceTest {
         SimulatedDiscord.blockNextCall("UpdateRichPresence");
         CompletableFuture<Void> update = run(() -> SocialSdkBackend.nativeUpdatePresence("Holding the old client",
                 "", 0, "", "", "", "", "", 0, 0, false, ""));
+        CompletableFuture<Void> restart;
         try {
             assertTrue(SimulatedDiscord.waitUntilBlocked("UpdateRichPresence", Road.TIMEOUT_MILLIS));
-            if (byNewStart) {
-                SimulatedDiscord.queueStatus(status);  // for the first client, the newest until the start
-                Road.init();
-            } else {
-                SocialSdkBackend.nativeShutdown();
-                SimulatedDiscord.queueStatus(status);  // the first client is the newest still alive
-            }
-            Road.pump();
-            assertEquals(0, SimulatedDiscord.queuedCallbacks());
-            if (byNewStart) {
-                assertEquals(Road.CLIENT_DISCONNECTED, SimulatedDiscord.status(), "the new client got the change");
-                Road.assertStatus(Road.AUTHORIZATION_REQUIRED);
-                assertTrue(SocialSdkBackend.nativeAuthorize(), "the player is not asked to sign in");
-            } else {
-                assertEquals(status, SimulatedDiscord.status(), "the dropped client did not get the change");
-                Road.assertStatus(Road.NOT_SIGNED_IN);
-            }
+            SimulatedDiscord.queueStatus(status);  // for the first client, the newest until a new start
+            restart = runGivingItTime(byNewStart ? Road::init : SocialSdkBackend::nativeShutdown);
         } finally {
             SimulatedDiscord.unblock("UpdateRichPresence");
         }
         Road.awaitResult(update);
+        Road.awaitResult(restart);
+        Road.pump();
+        assertEquals(0, SimulatedDiscord.queuedCallbacks());
+        if (byNewStart) {
+            assertEquals(Road.CLIENT_DISCONNECTED, SimulatedDiscord.status(), "the new client got the change");
+            Road.assertStatus(Road.AUTHORIZATION_REQUIRED);
+            assertTrue(SocialSdkBackend.nativeAuthorize(), "the player is not asked to sign in");
+        } else {
+            assertEquals(0, SimulatedDiscord.liveClients());
+            Road.assertStatus(Road.NOT_SIGNED_IN);
+        }
     }
 
     static Stream<Arguments> restartsDuringASignIn() {
@@ -136,12 +139,7 @@ class RestartRaceTest {
         CompletableFuture<Void> restarting;
         try {
             assertTrue(SimulatedDiscord.waitUntilBlocked("GetStatus", Road.TIMEOUT_MILLIS));
-            restarting = run(restart);
-            try {
-                restarting.get(OVERTAKE_MILLIS, TimeUnit.MILLISECONDS);
-            } catch (TimeoutException waitsForTheSignIn) {
-                // It waits for a lock the parked sign-in holds: the order is then sign-in, restart.
-            }
+            restarting = runGivingItTime(restart);
         } finally {
             SimulatedDiscord.unblock("GetStatus");
         }
@@ -185,13 +183,15 @@ class RestartRaceTest {
         Road.pump(pumpsBefore);
         SimulatedDiscord.blockNextCall(parkedIn);
         CompletableFuture<Void> pump = run(Road::pump);
+        CompletableFuture<Void> drop;
         try {
             assertTrue(SimulatedDiscord.waitUntilBlocked(parkedIn, Road.TIMEOUT_MILLIS));
-            Road.awaitResult(run(byNewStart ? Road::init : SocialSdkBackend::nativeShutdown));
+            drop = runGivingItTime(byNewStart ? Road::init : SocialSdkBackend::nativeShutdown);
         } finally {
             SimulatedDiscord.unblock(parkedIn);
         }
         Road.awaitResult(pump);
+        Road.awaitResult(drop);
         Road.pump();  // the game's next frame
 
         assertEquals(List.of(), List.of(SimulatedDiscord.contractBreaches()));
@@ -207,6 +207,17 @@ class RestartRaceTest {
             extended[given.length] = value;
             return arguments(extended);
         }));
+    }
+
+    /** Runs work on another thread and gives it time to get as far as it can while another thread is parked. */
+    private static CompletableFuture<Void> runGivingItTime(Runnable work) throws Exception {
+        CompletableFuture<Void> running = run(work);
+        try {
+            running.get(OVERTAKE_MILLIS, TimeUnit.MILLISECONDS);
+        } catch (TimeoutException waitsForTheParkedThread) {
+            // It needs the SDK the parked thread is inside.
+        }
+        return running;
     }
 
     private static CompletableFuture<Void> run(Runnable work) {

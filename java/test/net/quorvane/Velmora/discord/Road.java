@@ -10,6 +10,7 @@ import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.TimeUnit;
+import java.util.function.BooleanSupplier;
 import java.util.function.Supplier;
 import java.util.stream.Stream;
 import net.quorvane.Velmora.discord.sim.SimulatedDiscord;
@@ -49,6 +50,7 @@ final class Road {
     static final String SESSION_EXPIRED = "Saved Discord session expired; authorize Discord again";
     static final String CONNECTING = "Connecting to Discord";
     static final String UPDATE_FAILED = "Discord token update failed";
+    static final String UNREACHABLE = "Discord unreachable; retrying";
 
     /** Connecting, Connected, Ready: one pump each. */
     static final int CONNECT_WALK = 3;
@@ -59,6 +61,8 @@ final class Road {
 
     /** How long a test waits for another thread to reach a point it set up. */
     static final long TIMEOUT_MILLIS = 30_000;
+    /** Longer than the library's first wait before it sends a request again (1 s). */
+    static final long FIRST_RETRY_MILLIS = 3_000;
 
     private static final List<String> statusLinesSeen = new ArrayList<>();
 
@@ -94,6 +98,53 @@ final class Road {
         }
     }
 
+    /** Pumps, as the game's frames do, until the status line reads expected or the time is up. */
+    static void pumpUntilStatus(String expected, long timeoutMillis) {
+        pumpUntil(() -> expected.equals(status()), timeoutMillis);
+        assertStatus(expected);
+    }
+
+    /** Pumps a frame each millisecond until reached holds or the time is up. */
+    static void pumpUntil(BooleanSupplier reached, long timeoutMillis) {
+        waitUntil(() -> {
+            if (reached.getAsBoolean()) {
+                return true;
+            }
+            pump();
+            return reached.getAsBoolean();
+        }, timeoutMillis);
+    }
+
+    /** Checks each millisecond until reached holds or the time is up; answers whether it held. */
+    static boolean waitUntil(BooleanSupplier reached, long timeoutMillis) {
+        long deadline = System.nanoTime() + TimeUnit.MILLISECONDS.toNanos(timeoutMillis);
+        while (!reached.getAsBoolean()) {
+            if (System.nanoTime() >= deadline) {
+                return false;
+            }
+            try {
+                Thread.sleep(1);
+            } catch (InterruptedException interrupted) {
+                Thread.currentThread().interrupt();
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /** The refresh token waiting now, null when none; one that is there must be one Discord issued. */
+    static String takeRefreshToken() {
+        String token = SocialSdkBackend.nativeTakeRefreshToken();
+        assertTrue(token == null || SimulatedDiscord.issuedSecrets().contains(token),
+                "the refresh token handed out is not one Discord issued");
+        return token;
+    }
+
+    /** No refresh token waits; a failure never shows one. */
+    static void assertNoRefreshToken(String why) {
+        assertTrue(SocialSdkBackend.nativeTakeRefreshToken() == null, why);
+    }
+
     /** A client for APP_ID without a saved sign-in. */
     static void init() {
         assertTrue(SocialSdkBackend.nativeInit(APP_ID, LAUNCH_COMMAND, null));
@@ -116,6 +167,13 @@ final class Road {
     static void signInInteractively() {
         init();
         authorizeAndConnect();
+    }
+
+    /** Shows an activity friends can join, as Discord needs for an invite, and lets Discord answer it. */
+    static void showJoinableActivity() {
+        SocialSdkBackend.nativeUpdatePresence("Exploring", "In a fleet", 0, "", "", "", "", "fleet-7", 1, 4, true,
+                "join-fleet-7");
+        pump();
     }
 
     /** Starts with a token saved by an earlier run and connects; the new token stays pending. */

@@ -10,6 +10,7 @@ import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.params.provider.Arguments.arguments;
 
+import java.util.ArrayList;
 import java.util.List;
 import java.util.Map;
 import java.util.concurrent.CompletableFuture;
@@ -47,10 +48,12 @@ class StartupRoadTest {
         assertFalse(SocialSdkBackend.nativeAuthorize());
         assertTrue(SimulatedDiscord.journal("Authorize").isEmpty());
 
-        Road.pump();  // the refresh answers; the new access token goes to the client
+        Road.pump();  // the refresh answers; the new access token goes to the client, the refresh token to the game
         assertEquals(1, SimulatedDiscord.journal("UpdateToken").size());
         Road.assertStatus(Road.RESTORING);
-        assertNull(SocialSdkBackend.nativeTakeRefreshToken());
+        String renewed = Road.takeRefreshToken();
+        assertNotNull(renewed);
+        assertFalse(renewed.equals(saved), "the saved token came back instead of a new one");
         assertFalse(SocialSdkBackend.nativeAuthorize());
         assertEquals(List.of(true), SimulatedDiscord.refreshTextsWiped());
 
@@ -63,12 +66,7 @@ class StartupRoadTest {
         assertEquals(Road.CLIENT_CONNECTED, SimulatedDiscord.status());
         Road.pump();
         Road.assertStatus(Road.CONNECTED_TEXT);
-
-        String renewed = SocialSdkBackend.nativeTakeRefreshToken();
-        assertNotNull(renewed);
-        assertTrue(SimulatedDiscord.issuedSecrets().contains(renewed), "the token handed out was not issued");
-        assertFalse(renewed.equals(saved), "the saved token came back instead of a new one");
-        assertNull(SocialSdkBackend.nativeTakeRefreshToken());
+        Road.assertNoRefreshToken("a refresh token was handed out twice");
     }
 
     @Test
@@ -91,19 +89,25 @@ class StartupRoadTest {
     static Stream<Arguments> failedRestores() {
         return Stream.of(
                 arguments("refresh refused", "RefreshToken", Outcome.failure(Road.AUTHORIZATION_FAILED), 1,
-                        Road.SESSION_EXPIRED, 0),
-                arguments("refresh lost on the network", "RefreshToken", Outcome.failure(Road.NETWORK_ERROR), 1,
-                        Road.SESSION_EXPIRED, 0),
+                        Road.SESSION_EXPIRED, 0, false),
+                arguments("refresh of a spent token", "RefreshToken", Outcome.invalidGrant(), 1,
+                        Road.SESSION_EXPIRED, 0, false),
                 arguments("refresh without an access token", "RefreshToken", Outcome.healthy().emptyAccessToken(),
-                        1, Road.SESSION_EXPIRED, 0),
+                        1, Road.SESSION_EXPIRED, 0, true),
                 arguments("token update refused", "UpdateToken", Outcome.failure(Road.AUTHORIZATION_FAILED), 2,
-                        Road.UPDATE_FAILED, 1));
+                        Road.UPDATE_FAILED, 1, true),
+                arguments("token update lost on the network", "UpdateToken", Outcome.offline(), 2,
+                        Road.UPDATE_FAILED, 1, true));
     }
 
+    /**
+     * Only Discord's refusal expires the session. The refresh token Discord
+     * issued on the way reaches the game whatever follows: it spent the saved one.
+     */
     @ParameterizedTest(name = "{0}")
     @MethodSource("failedRestores")
     void aFailedRestoreEndsTheSignInWithoutConnecting(String name, String op, Outcome outcome, int pumpsToFail,
-            String failureText, int tokenUpdates) {
+            String failureText, int tokenUpdates, boolean refreshTokenIssued) {
         SimulatedDiscord.scriptOutcome(op, outcome);
         Road.init(SimulatedDiscord.mintRefreshToken());
         Road.pump(pumpsToFail);
@@ -114,10 +118,61 @@ class StartupRoadTest {
         Road.pump(Road.CONNECT_WALK);
         Road.assertStatus(failureText);
         assertTrue(SimulatedDiscord.journal("Connect").isEmpty());
-        assertNull(SocialSdkBackend.nativeTakeRefreshToken());
+        assertEquals(1, SimulatedDiscord.journal("RefreshToken").size(), "a refused refresh was tried again");
+        assertEquals(refreshTokenIssued, Road.takeRefreshToken() != null, "the issued refresh token reached the game");
 
         assertTrue(SocialSdkBackend.nativeAuthorize(), "the failed sign-in still counts as in flight");
         Road.assertStatus(Road.OPENING);
+    }
+
+    static Stream<Arguments> transientRefreshFailures() {
+        return Stream.of(
+                arguments("Discord rate limits the refresh", Outcome.rateLimited(0.05F)),
+                arguments("Discord's server fails", Outcome.serverError(502)),
+                arguments("the network is down", Outcome.offline()));
+    }
+
+    /** Discord never saw the token: the session is kept and the refresh goes again from the pump. */
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("transientRefreshFailures")
+    void aTransientRefreshFailureKeepsTheSessionAndTriesAgain(String name, Outcome failure) {
+        SimulatedDiscord.scriptOutcome("RefreshToken", failure);
+        String saved = SimulatedDiscord.mintRefreshToken();
+        Road.init(saved);
+        Road.pump();
+        Road.assertStatus(Road.UNREACHABLE);
+        assertFalse(SocialSdkBackend.nativeAuthorize(), "a sign-in started while the restore is retried");
+        Road.assertNoRefreshToken("a refresh token came from a failed refresh");
+
+        Road.pumpUntilStatus(Road.CONNECTED_TEXT, Road.FIRST_RETRY_MILLIS + 2_000);
+        List<Map<String, String>> refreshes = SimulatedDiscord.journal("RefreshToken");
+        assertEquals(2, refreshes.size());
+        assertTrue(saved.equals(refreshes.get(1).get("refreshToken")), "the retry sent another token");
+        assertEquals(List.of(false, true), SimulatedDiscord.refreshTextsWiped(),
+                "the saved token was wiped before Discord answered for good, or not after");
+        assertNotNull(Road.takeRefreshToken());
+    }
+
+    /** A game started without a network reconnects once it is back, without a new start and never "expired". */
+    @Test
+    void anOfflineStartConnectsOnceTheNetworkIsBack() {
+        SimulatedDiscord.setOffline(true);
+        Road.init(SimulatedDiscord.mintRefreshToken());
+        List<String> linesSeen = new ArrayList<>();
+        Road.pumpUntil(() -> {
+            linesSeen.add(Road.status());
+            return SimulatedDiscord.journal("RefreshToken").size() >= 3;
+        }, 3 * Road.FIRST_RETRY_MILLIS + 2_000);
+        Road.assertStatus(Road.UNREACHABLE);
+
+        SimulatedDiscord.setOffline(false);
+        Road.pumpUntil(() -> {
+            linesSeen.add(Road.status());
+            return Road.CONNECTED_TEXT.equals(linesSeen.get(linesSeen.size() - 1));
+        }, 4 * Road.FIRST_RETRY_MILLIS + 2_000);
+        Road.assertStatus(Road.CONNECTED_TEXT);
+        assertFalse(linesSeen.contains(Road.SESSION_EXPIRED), "the session read as expired on the way");
+        assertNotNull(Road.takeRefreshToken());
     }
 
     static Stream<Arguments> secondSignIns() {
@@ -126,14 +181,17 @@ class StartupRoadTest {
                         Outcome.healthy().overrideText(Bytes.utf8(SECOND_TOKEN)), Road.CONNECTED_TEXT, SECOND_TOKEN),
                 arguments("an update without a refresh token keeps the one not taken", "GetToken",
                         Outcome.healthy().emptyRefreshToken(), Road.CONNECTED_TEXT, RESTORED_TOKEN),
-                arguments("a refused update keeps the one not taken", "UpdateToken",
-                        Outcome.failure(Road.AUTHORIZATION_FAILED), Road.UPDATE_FAILED, RESTORED_TOKEN));
+                arguments("a refused update still hands over the newer token", "UpdateToken",
+                        Outcome.failure(Road.AUTHORIZATION_FAILED), Road.UPDATE_FAILED, null));
     }
 
-    /** The game has not taken the restored session's token when the player signs in again. */
+    /**
+     * The game has not taken the restored session's token when the player
+     * signs in again; a null expected token is a newer one Discord issued.
+     */
     @ParameterizedTest(name = "{0}")
     @MethodSource("secondSignIns")
-    void thePendingTokenSlotHoldsTheNewestAcceptedToken(String name, String op, Outcome secondSignIn,
+    void thePendingTokenSlotHoldsTheNewestIssuedToken(String name, String op, Outcome secondSignIn,
             String finalStatus, String expectedToken) {
         SimulatedDiscord.scriptOutcome("RefreshToken", Outcome.healthy().overrideText(Bytes.utf8(RESTORED_TOKEN)));
         Road.init(SimulatedDiscord.mintRefreshToken());
@@ -146,9 +204,11 @@ class StartupRoadTest {
         assertTrue(SocialSdkBackend.nativeAuthorize());
         Road.pump(Road.AUTHORIZE_PUMPS);
         Road.assertStatus(finalStatus);
-        assertTrue(expectedToken.equals(SocialSdkBackend.nativeTakeRefreshToken()),
+        String pending = Road.takeRefreshToken();
+        assertTrue(expectedToken == null ? pending != null && !pending.equals(RESTORED_TOKEN)
+                        : expectedToken.equals(pending),
                 "the pending refresh token is not the expected one");
-        assertNull(SocialSdkBackend.nativeTakeRefreshToken());
+        Road.assertNoRefreshToken("a refresh token was handed out twice");
     }
 
     static Stream<Arguments> lateAnswers() {

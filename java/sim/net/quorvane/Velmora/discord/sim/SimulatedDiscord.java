@@ -28,6 +28,10 @@ public final class SimulatedDiscord {
 
     private SimulatedDiscord() {}
 
+    // ErrorType numbers the outcomes below use.
+    private static final int NETWORK_ERROR = 1;
+    private static final int HTTP_ERROR = 2;
+
     /** How the next completion of an operation turns out; see {@link #scriptOutcome}. */
     public static final class Outcome {
         private final int failWith;
@@ -36,52 +40,94 @@ public final class SimulatedDiscord {
         private final boolean emptyRefreshToken;
         private final byte[] overrideText;
         private final boolean deliverAfterDrop;
+        private final int httpStatus;
+        private final boolean retryable;
+        private final float retryAfterSeconds;
+        private final String responseBody;
+        private final boolean unanswered;
 
-        private Outcome(int failWith, boolean emptyCode, boolean emptyAccessToken,
-                boolean emptyRefreshToken, byte[] overrideText, boolean deliverAfterDrop) {
+        private Outcome(int failWith, boolean emptyCode, boolean emptyAccessToken, boolean emptyRefreshToken,
+                byte[] overrideText, boolean deliverAfterDrop, int httpStatus, boolean retryable,
+                float retryAfterSeconds, String responseBody, boolean unanswered) {
             this.failWith = failWith;
             this.emptyCode = emptyCode;
             this.emptyAccessToken = emptyAccessToken;
             this.emptyRefreshToken = emptyRefreshToken;
             this.overrideText = overrideText;
             this.deliverAfterDrop = deliverAfterDrop;
+            this.httpStatus = httpStatus;
+            this.retryable = retryable;
+            this.retryAfterSeconds = retryAfterSeconds;
+            this.responseBody = responseBody;
+            this.unanswered = unanswered;
         }
 
         /** The healthy result, to be changed by the methods below. */
         public static Outcome healthy() {
-            return new Outcome(-1, false, false, false, null, false);
+            return new Outcome(-1, false, false, false, null, false, 0, false, 0, "", false);
         }
 
-        /** Failure with this ErrorType number. */
+        /** Failure with this ErrorType number, and no HTTP status. */
         public static Outcome failure(int errorType) {
             if (errorType < 0) {
                 throw new IllegalArgumentException("error type " + errorType);
             }
-            return new Outcome(errorType, false, false, false, null, false);
+            return new Outcome(errorType, false, false, false, null, false, 0, false, 0, "", false);
+        }
+
+        /** NetworkError (1): the player is offline. */
+        public static Outcome offline() {
+            return failure(NETWORK_ERROR);
+        }
+
+        /** HTTPError (2) with this status, retryable or not, with RetryAfter seconds (0 for none). */
+        public static Outcome httpError(int status, boolean retryable, float retryAfterSeconds, String body) {
+            return new Outcome(HTTP_ERROR, false, false, false, null, false, status, retryable,
+                    retryAfterSeconds, Objects.requireNonNull(body), false);
+        }
+
+        /** HTTP 400 invalid_grant: Discord's refusal of a spent or unknown code or refresh token. */
+        public static Outcome invalidGrant() {
+            return httpError(400, false, 0, "{\"error\": \"invalid_grant\"}");
+        }
+
+        /** HTTP 429, retryable after this many seconds. */
+        public static Outcome rateLimited(float retryAfterSeconds) {
+            return httpError(429, true, retryAfterSeconds, "{\"message\": \"You are being rate limited.\"}");
+        }
+
+        /** An HTTP 5xx, retryable. */
+        public static Outcome serverError(int status) {
+            return httpError(status, true, 0, "");
+        }
+
+        /** Authorize: the player never answers (closed the browser) until AbortAuthorize ends it with Aborted. */
+        public static Outcome unanswered() {
+            return new Outcome(-1, false, false, false, null, false, 0, false, 0, "", true);
         }
 
         /** Authorize: success with an empty code. */
         public Outcome emptyCode() {
-            return new Outcome(failWith, true, emptyAccessToken, emptyRefreshToken, overrideText,
-                    deliverAfterDrop);
+            return new Outcome(failWith, true, emptyAccessToken, emptyRefreshToken, overrideText, deliverAfterDrop,
+                    httpStatus, retryable, retryAfterSeconds, responseBody, unanswered);
         }
 
         /** GetToken, RefreshToken: success with an empty access token. */
         public Outcome emptyAccessToken() {
-            return new Outcome(failWith, emptyCode, true, emptyRefreshToken, overrideText,
-                    deliverAfterDrop);
+            return new Outcome(failWith, emptyCode, true, emptyRefreshToken, overrideText, deliverAfterDrop,
+                    httpStatus, retryable, retryAfterSeconds, responseBody, unanswered);
         }
 
         /** GetToken, RefreshToken: success with an empty refresh token. */
         public Outcome emptyRefreshToken() {
-            return new Outcome(failWith, emptyCode, emptyAccessToken, true, overrideText,
-                    deliverAfterDrop);
+            return new Outcome(failWith, emptyCode, emptyAccessToken, true, overrideText, deliverAfterDrop,
+                    httpStatus, retryable, retryAfterSeconds, responseBody, unanswered);
         }
 
         /** Authorize: the code has these bytes. GetToken, RefreshToken: the refresh token does. */
         public Outcome overrideText(byte[] bytes) {
-            return new Outcome(failWith, emptyCode, emptyAccessToken, emptyRefreshToken,
-                    bytes.clone(), deliverAfterDrop);
+            return new Outcome(failWith, emptyCode, emptyAccessToken, emptyRefreshToken, bytes.clone(),
+                    deliverAfterDrop, httpStatus, retryable, retryAfterSeconds, responseBody, unanswered);
         }
 
         /**
@@ -90,8 +136,8 @@ public final class SimulatedDiscord {
          * ClientDestroyed (5) and Discord withdraws what it did for it.
          */
         public Outcome deliverAfterDrop() {
-            return new Outcome(failWith, emptyCode, emptyAccessToken, emptyRefreshToken,
-                    overrideText, true);
+            return new Outcome(failWith, emptyCode, emptyAccessToken, emptyRefreshToken, overrideText, true,
+                    httpStatus, retryable, retryAfterSeconds, responseBody, unanswered);
         }
     }
 
@@ -173,8 +219,23 @@ public final class SimulatedDiscord {
     /** The next completion of op (Authorize, GetToken, RefreshToken, UpdateToken, UpdateRichPresence, SendActivityInvite). */
     public static void scriptOutcome(String op, Outcome outcome) {
         scriptOutcome0(op, outcome.failWith, outcome.emptyCode, outcome.emptyAccessToken,
-                outcome.emptyRefreshToken, outcome.overrideText, outcome.deliverAfterDrop);
+                outcome.emptyRefreshToken, outcome.overrideText, outcome.deliverAfterDrop, outcome.httpStatus,
+                outcome.retryable, outcome.retryAfterSeconds, outcome.responseBody, outcome.unanswered);
     }
+
+    /**
+     * While offline, GetToken, RefreshToken, UpdateRichPresence and
+     * SendActivityInvite fail with NetworkError and Connect walks the client
+     * to Disconnected; scripted outcomes still come first.
+     */
+    public static native void setOffline(boolean offline);
+
+    /**
+     * At most this many accepted UpdateRichPresence calls in any window; one
+     * more is refused with HTTP 429, retryable, RetryAfter the seconds until
+     * the oldest leaves the window. 0 updates: no limit.
+     */
+    public static native void setPresenceRateLimit(int updates, long windowMillis);
 
     /**
      * The onCall-th call of op from now throws: a std::runtime_error with the
@@ -330,7 +391,10 @@ public final class SimulatedDiscord {
         return Collections.unmodifiableList(answers);
     }
 
-    /** One description per client destroyed inside its own callback, oldest first. */
+    /**
+     * One description per client destroyed inside its own callback, oldest
+     * first, then one line if threads were ever inside the SDK at once.
+     */
     public static String[] contractBreaches() {
         return decodeAll(contractBreaches0(), SimulatedDiscord::utf8).toArray(new String[0]);
     }
@@ -359,7 +423,8 @@ public final class SimulatedDiscord {
 
     private static native void scriptOutcome0(String op, int failWith, boolean emptyCode,
             boolean emptyAccessToken, boolean emptyRefreshToken, byte[] overrideText,
-            boolean deliverAfterDrop);
+            boolean deliverAfterDrop, int httpStatus, boolean retryable, float retryAfterSeconds,
+            String responseBody, boolean unanswered);
 
     private static native void queueJoinSecret0(Object secret);
 

@@ -7,13 +7,16 @@ import net.quorvane.Velmora.discord.sim.SimulatedDiscord.Outcome;
 
 /**
  * What the network brings besides completions, from a thread of its own:
- * status changes, join secrets (an empty one now and then), now and then an
- * answer that arrives even after its client was dropped and, rarely, log
- * lines of every severity (each is written once per live client).
+ * status changes, join secrets (an empty one now and then), Discord failing
+ * as it does (a rate limit on a refresh, an exchange or a presence update, a
+ * player who never answers an authorization), now and then an answer that
+ * arrives even after its client was dropped and, rarely, log lines of every
+ * severity (each is written once per live client).
  */
 final class DiscordDriver implements Runnable {
     private static final long MOST_NANOS_BETWEEN_EVENTS = 200_000;
     private static final String[] ANSWERED_ANYWAY = {"Authorize", "GetToken", "RefreshToken", "UpdateToken"};
+    private static final String[] RATE_LIMITED = {"GetToken", "RefreshToken", "UpdateRichPresence"};
 
     private final StressRun run;
     private final int thread;
@@ -39,7 +42,12 @@ final class DiscordDriver implements Runnable {
             } else if (pick < 180) {
                 SimulatedDiscord.scriptOutcome(ANSWERED_ANYWAY[random.nextInt(ANSWERED_ANYWAY.length)],
                         Outcome.healthy().deliverAfterDrop());
-            } else if (pick == 180) {
+            } else if (pick < 188) {
+                SimulatedDiscord.scriptOutcome(RATE_LIMITED[random.nextInt(RATE_LIMITED.length)],
+                        Outcome.rateLimited(0.001f * (1 + random.nextInt(5))));
+            } else if (pick == 188) {
+                SimulatedDiscord.scriptOutcome("Authorize", Outcome.unanswered());
+            } else if (pick == 189) {
                 SimulatedDiscord.emitLog("stress line " + run.joinSequence.get(), 1 + random.nextInt(4), false);
             }
             run.counted(thread);

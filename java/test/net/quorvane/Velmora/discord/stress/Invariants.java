@@ -33,7 +33,7 @@ final class Invariants {
         if (text != null) {
             statusLines.add(text);
         }
-        check(text != null && StatusTexts.STATUS_LINES.contains(text), "status lines that are none of the fourteen texts");
+        check(text != null && StatusTexts.STATUS_LINES.contains(text), "status lines that are none of the fifteen texts");
     }
 
     void refreshToken(String token) {

@@ -2,7 +2,7 @@ package net.quorvane.Velmora.discord.stress;
 
 import java.util.Set;
 
-/** The fourteen texts the status line may hold, and the two invite outcomes. */
+/** The fifteen texts the status line may hold, and the two invite outcomes. */
 final class StatusTexts {
     static final Set<String> STATUS_LINES = Set.of(
             "Not signed in to Discord",
@@ -18,7 +18,8 @@ final class StatusTexts {
             "Discord token exchange failed; check public-client settings",
             "Saved Discord session expired; authorize Discord again",
             "Connecting to Discord",
-            "Discord token update failed");
+            "Discord token update failed",
+            "Discord unreachable; retrying");
 
     static final Set<String> INVITE_OUTCOMES = Set.of(
             "Discord sent the activity invite",

@@ -23,10 +23,13 @@ import org.junit.jupiter.api.Test;
  * Every native from many game threads at once, several threads starting,
  * stopping and signing in at once, one pumping, and an asynchronous Discord
  * that delivers status changes, tokens, invite outcomes, join secrets and log
- * lines from threads of its own. Nothing deadlocks (the watchdog), every
+ * lines from threads of its own, and fails as Discord does (rate limits, an
+ * authorization nobody answers). Nothing deadlocks (the watchdog), every
  * answer the game polls keeps its promise, and after each storm the client
- * left published walks the whole road, no refresh token Discord issued is
- * lost and no client ended inside its own callback.
+ * left published walks the whole road (a second click gets past a sign-in
+ * the player abandoned), Discord ends up showing the presence the game asked
+ * for last, no refresh token Discord issued is lost, no client ended inside
+ * its own callback and no two threads were inside the SDK at once.
  *
  * <p>The pump runs on one thread, as a game runs it; nativeShutdown's own run
  * of the pump is the only other one. A few seconds by default; the system
@@ -89,6 +92,7 @@ class StressTest {
     /** Every thread for about one STORM, the lifecycle threads' last race, then the checks on what it left. */
     private static void storm(StressRun run, long seed) throws InterruptedException {
         SimulatedDiscord.setAsynchronous(true, 1);
+        SimulatedDiscord.setPresenceRateLimit(20, 20);
         run.stopping.set(false);
         run.lifecycleStopping.set(false);
         Queue<String> failures = new ConcurrentLinkedQueue<>();
@@ -137,12 +141,15 @@ class StressTest {
                 SimulatedDiscord.journal("UpdateToken"));
         assertEquals(0, RefreshLedger.lostRefreshTokens(issued, run.invariants.refreshTokensTaken()),
                 "refresh tokens Discord issued that never reached the game, none newer either");
-        assertEquals(List.of(), List.of(SimulatedDiscord.contractBreaches()));
+        assertEquals(List.of(), List.of(SimulatedDiscord.contractBreaches()),
+                "a client ended inside its own callback, or two threads were inside the SDK at once");
         run.generations.marked(() -> {
             RoadAfterStorm.walk(StressRun.APPLICATION_ID);
             return null;
         });
         takeRefreshToken(run);  // the road's sign-in issued one
+        RoadAfterStorm.showTheLastPresence();
+        SimulatedDiscord.setPresenceRateLimit(0, 0);
     }
 
     private static void takeRefreshToken(StressRun run) {

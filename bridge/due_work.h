@@ -1,0 +1,29 @@
+// Work a callback leaves for later, such as a request sent again once Discord
+// is reachable: no native waits and the library starts no threads, so the
+// pump runs it when it is due. Each piece belongs to the client of its epoch
+// and is dropped with it.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+#include "bridge/state.h"
+
+namespace velmora_discord {
+
+using DueClock = std::chrono::steady_clock;
+
+// Runs work from a pump, inside the SDK, once delay has passed, if epoch is
+// still current then.
+void scheduleDueWork(uint64_t epoch, DueClock::duration delay, std::function<void()> work)
+    VELMORA_EXCLUDES(g_socialMutex);
+
+// From the pump: runs the work that is due. With nothing scheduled it is one
+// load.
+void runDueWork() VELMORA_REQUIRES(g_sdkMutex) VELMORA_EXCLUDES(g_socialMutex);
+
+// Forgets every piece, as a new epoch begins.
+void dropDueWork() VELMORA_REQUIRES(g_socialMutex);
+
+}  // namespace velmora_discord

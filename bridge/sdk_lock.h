@@ -1,0 +1,33 @@
+// One thread inside the SDK at a time. The SDK promises no thread safety, so
+// every call into it, every read of one of its values and every run of its
+// pump holds g_sdkMutex; the callbacks a pump runs, and the SDK calls they
+// make, run inside the pump's holding.
+#pragma once
+
+#include <memory>
+
+#include "bridge/state.h"
+#include "discordpp.h"
+
+namespace velmora_discord {
+
+// Holds g_sdkMutex for the scope. Never taken again by a thread that holds it.
+class VELMORA_SCOPED_CAPABILITY SdkLock {
+public:
+    SdkLock() VELMORA_ACQUIRE(g_sdkMutex);
+    SdkLock(SdkLock const&) = delete;
+    SdkLock& operator=(SdkLock const&) = delete;
+    ~SdkLock() VELMORA_RELEASE();
+};
+
+// Whether this thread holds g_sdkMutex.
+bool insideSdk() noexcept;
+
+// Tells the checker what the pump guarantees: a callback the SDK runs finds
+// g_sdkMutex held for it by the pumping thread.
+inline void runByThePump() VELMORA_ASSERT_CAPABILITY(g_sdkMutex) {}
+
+// A new client. Whichever holder lets go of it last, it ends inside the SDK.
+std::shared_ptr<discordpp::Client> newClient() VELMORA_REQUIRES(g_sdkMutex);
+
+}  // namespace velmora_discord

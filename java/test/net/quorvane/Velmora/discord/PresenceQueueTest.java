@@ -1,0 +1,143 @@
+package net.quorvane.Velmora.discord;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Map;
+import java.util.concurrent.CompletableFuture;
+import java.util.concurrent.CountDownLatch;
+import net.quorvane.Velmora.discord.sim.SimulatedDiscord;
+import net.quorvane.Velmora.discord.sim.SimulatedDiscord.Outcome;
+import org.junit.jupiter.api.AfterEach;
+import org.junit.jupiter.api.Test;
+
+/**
+ * Presence under Discord's rate limit and from several threads: one request
+ * in flight at a time, the newest waiting, and Discord ends up showing what
+ * the game asked for last.
+ */
+class PresenceQueueTest {
+    @AfterEach
+    void leaveNoState() {
+        Road.leaveNoState();
+    }
+
+    private static void showDetails(String details) {
+        SocialSdkBackend.nativeUpdatePresence(details, null, 0, null, null, null, null, null, 0, 0, false, null);
+    }
+
+    private static String shownDetails() {
+        Map<String, String> activity = SimulatedDiscord.lastActivity();
+        return activity == null ? null : activity.get("details");
+    }
+
+    private static List<String> detailsSubmitted() {
+        List<String> details = new ArrayList<>();
+        for (Map<String, String> update : SimulatedDiscord.journal("UpdateRichPresence")) {
+            details.add(update.get("details"));
+        }
+        return details;
+    }
+
+    @Test
+    void aRequestMadeWhileOneIsInFlightGoesOnceItHasAnswered() {
+        Road.signInInteractively();
+        showDetails("Docking");
+        SocialSdkBackend.nativeClearPresence();
+        showDetails("Trading");
+        SocialSdkBackend.nativeClearPresence();
+        assertEquals(List.of("Docking"), detailsSubmitted(), "a second request went while one was in flight");
+        Road.pump();
+        assertNull(SimulatedDiscord.lastActivity(), "the newest request, a clear, was not the one sent");
+        assertEquals(List.of("Docking"), detailsSubmitted(), "an older request went after a newer one");
+        assertEquals(1, SimulatedDiscord.journal("ClearRichPresence").size());
+    }
+
+    @Test
+    void aRateLimitedUpdateIsSentAgainAfterTheWaitDiscordAsksFor() {
+        Road.signInInteractively();
+        SimulatedDiscord.scriptOutcome("UpdateRichPresence", Outcome.rateLimited(0.05F));
+        showDetails("Docking");
+        Road.pump();  // refused for now
+        assertNull(SimulatedDiscord.lastActivity());
+        Road.pumpUntil(() -> "Docking".equals(shownDetails()), Road.TIMEOUT_MILLIS);
+        assertEquals(List.of("Docking", "Docking"), detailsSubmitted());
+    }
+
+    @Test
+    void aRateLimitedUpdateReplacedMeanwhileGivesWayToTheNewerOne() {
+        Road.signInInteractively();
+        SimulatedDiscord.scriptOutcome("UpdateRichPresence", Outcome.rateLimited(0.05F));
+        showDetails("Docking");
+        Road.pump();
+        showDetails("Trading");
+        assertEquals(List.of("Docking"), detailsSubmitted(), "the newer update went during Discord's wait");
+        Road.pumpUntil(() -> "Trading".equals(shownDetails()), Road.TIMEOUT_MILLIS);
+        assertEquals(List.of("Docking", "Trading"), detailsSubmitted());
+    }
+
+    /**
+     * The activity shown again when the client becomes Ready must not
+     * overwrite a newer one the game asked for meanwhile.
+     */
+    @Test
+    void theShowingAgainAtReadyComesBeforeANewerRequest() {
+        Road.init();
+        SimulatedDiscord.holdCompletions("UpdateRichPresence");
+        showDetails("Loading");
+        SimulatedDiscord.forceStatus(Road.CLIENT_CONNECTED);
+        SimulatedDiscord.queueStatus(Road.CLIENT_READY);
+        Road.pump();  // Ready: Discord dropped "Loading", which goes again once its update answers
+        showDetails("In the main menu");
+        SimulatedDiscord.releaseHeld("UpdateRichPresence");
+        Road.pump(3);
+        assertEquals("In the main menu", shownDetails());
+        assertEquals(List.of("Loading", "In the main menu"), detailsSubmitted());
+    }
+
+    /** A game that sets its presence whenever its state changes, from two threads, under Discord's rate limit. */
+    @Test
+    void aBurstFromTwoThreadsUnderTheRateLimitEndsShowingTheLastRequest() throws Exception {
+        Road.signInInteractively();
+        SimulatedDiscord.setPresenceRateLimit(5, 100);
+        CountDownLatch start = new CountDownLatch(1);
+        List<CompletableFuture<Void>> bursts = new ArrayList<>();
+        for (String thread : List.of("interface", "simulation")) {
+            bursts.add(Road.onAnotherThread(() -> {
+                try {
+                    start.await();
+                } catch (InterruptedException interrupted) {
+                    Thread.currentThread().interrupt();
+                }
+                for (int update = 0; update < 40; ++update) {
+                    showDetails(thread + " state " + update);
+                    if (update % 7 == 0) {
+                        SocialSdkBackend.nativeClearPresence();
+                    }
+                }
+                return null;
+            }));
+        }
+        CompletableFuture<Void> frames = Road.onAnotherThread(() -> {
+            for (int frame = 0; frame < 200; ++frame) {
+                Road.pump();
+            }
+            return null;
+        });
+        start.countDown();
+        for (CompletableFuture<Void> burst : bursts) {
+            Road.awaitResult(burst);
+        }
+        Road.awaitResult(frames);
+        showDetails("Docked at Orion");
+        Road.pumpUntil(() -> "Docked at Orion".equals(shownDetails()) && SimulatedDiscord.queuedCallbacks() == 0,
+                Road.TIMEOUT_MILLIS);
+        assertEquals("Docked at Orion", shownDetails());
+        assertEquals(List.of(), List.of(SimulatedDiscord.contractBreaches()));
+        List<String> submitted = detailsSubmitted();
+        assertTrue(submitted.size() < 80, "every update went to Discord; none waited for the one in flight");
+    }
+}
