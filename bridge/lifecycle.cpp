@@ -2,6 +2,7 @@
 // log callbacks it is given.
 #include "auth/sign_in.h"
 #include "bridge/boundary.h"
+#include "bridge/log_redaction.h"
 #include "bridge/natives.h"
 #include "bridge/pump.h"
 #include "bridge/sdk_lock.h"
@@ -46,9 +47,12 @@ void showConnectionStatus(std::weak_ptr<Client> const& weakClient, uint64_t epoc
     }
 }
 
-// Takes no lock: the SDK may log from any thread.
+// Takes no lock: the SDK may log from any thread, from inside a call of
+// another thread's too. Its line is its own copy, blanked where it may
+// carry a secret.
 void forwardSdkLog(std::string message, discordpp::LoggingSeverity severity) {
     if (static_cast<int>(severity) > static_cast<int>(discordpp::LoggingSeverity::Info)) {
+        blankSecrets(message);
         diagnostic(message);
     }
 }

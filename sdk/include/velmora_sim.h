@@ -229,6 +229,12 @@ void queueJoinSecret(std::string secret);
 // Call every live client's log callbacks now, on this thread. Unless
 // ignoreMinimum, callbacks whose minimum severity is above severity are skipped.
 void emitLog(std::string message, discordpp::LoggingSeverity severity, bool ignoreMinimum = false);
+// While on, the simulator logs at Warning, to the log callbacks of the client
+// that asked, every request and answer that carries a token, code or
+// verifier, with it in the line, as some SDK builds did: the code in the
+// authorization's callback address, the exchange's and the refresh's forms
+// and token answers (JSON), and UpdateToken's bearer header. Off by default.
+void logSecrets(bool on);
 
 // While offline, requests that need Discord's servers fail as offline():
 // GetToken, RefreshToken, UpdateRichPresence and SendActivityInvite; Connect

@@ -50,7 +50,7 @@ struct TokenGrant {
     std::string refreshToken;
 };
 
-TokenGrant grantTokens(Guard const& lock, Outcome const& outcome) {
+TokenGrant grantTokens(Guard const& lock, uint64_t client, Outcome const& outcome) {
     Session& session = simulator().session;
     TokenGrant grant;
     grant.accessToken = newToken(lock);
@@ -58,6 +58,10 @@ TokenGrant grantTokens(Guard const& lock, Outcome const& outcome) {
     grant.refreshToken =
         outcome.overrideText ? issue(lock, *outcome.overrideText) : newToken(lock);
     session.unusedRefreshTokens.insert(grant.refreshToken);
+    noteSecretLine(lock, client,
+                   R"(token answer {"access_token": ")" + grant.accessToken + R"(", "token_type": "Bearer", )" +
+                       R"("expires_in": 604800, "refresh_token": ")" + grant.refreshToken + R"(", "scope": ")" +
+                       kDefaultScopes + R"("})");
     return grant;
 }
 
@@ -77,14 +81,14 @@ void revoke(Guard const& lock, TokenGrant const& grant) {
 // grant Discord does not know, or one already spent, is refused as its
 // OAuth2 endpoint refuses it.
 template <class Check>
-TokenGrant decide(Guard const& lock, Op op, Outcome const& outcome, Check&& requestIsValid) {
+TokenGrant decide(Guard const& lock, uint64_t client, Op op, Outcome const& outcome, Check&& requestIsValid) {
     if (auto refusal = offlineRefusal(lock, op, outcome)) {
         return TokenGrant{std::move(refusal), {}, {}};
     }
     if (!requestIsValid()) {
         return TokenGrant{scriptedFailure(invalidGrant()), {}, {}};
     }
-    return grantTokens(lock, outcome);
+    return grantTokens(lock, client, outcome);
 }
 
 // The grant as delivered, emptied where the outcome says; a withdrawal also
@@ -159,6 +163,7 @@ void authorize(uint64_t client, AuthorizationRequest const& request,
         code = issue(lock, outcome.overrideText.value_or(randomText(lock, kCodeLength, kTokenAlphabet)));
         simulator().session.codes[code] =
             IssuedCode{*request.clientId, *request.codeChallenge, kRedirectUri, false};
+        noteSecretLine(lock, client, std::string("authorized: GET ") + kRedirectUri + "?code=" + code);
         withdrawal = [code](Guard const& withdrawing) {
             simulator().session.codes.erase(code);
             unissue(withdrawing, code);
@@ -188,7 +193,10 @@ void exchangeCode(uint64_t client, uint64_t applicationId, std::string const& co
     Outcome const outcome = takeOutcome(lock, Op::GetToken).value_or(Outcome{});
     TokenRequest const asked(client, Op::GetToken, outcome, std::move(callback));
     bool spentTheCode = false;
-    TokenGrant grant = decide(lock, Op::GetToken, outcome, [&] {
+    noteSecretLine(lock, client,
+                   "POST /api/oauth2/token grant_type=authorization_code&code=" + code + "&code_verifier=" +
+                       codeVerifier + "&redirect_uri=" + redirectUri + "&client_id=" + std::to_string(applicationId));
+    TokenGrant grant = decide(lock, client, Op::GetToken, outcome, [&] {
         auto& codes = simulator().session.codes;
         auto const found = codes.find(code);
         if (found == codes.end() || found->second.used) {
@@ -216,7 +224,8 @@ void redeemRefreshToken(uint64_t client, std::string const& refreshToken,
     TokenRequest const asked(client, Op::RefreshToken, outcome, std::move(callback));
     // Kept as the set's own node, so that putting it back allocates nothing.
     auto const redeemed = std::make_shared<std::set<std::string>::node_type>();
-    TokenGrant grant = decide(lock, Op::RefreshToken, outcome, [&] {
+    noteSecretLine(lock, client, "POST /api/oauth2/token grant_type=refresh_token&refresh_token=" + refreshToken);
+    TokenGrant grant = decide(lock, client, Op::RefreshToken, outcome, [&] {
         *redeemed = simulator().session.unusedRefreshTokens.extract(refreshToken);
         return !redeemed->empty();
     });
@@ -241,6 +250,7 @@ void updateToken(uint64_t client, std::string const& accessToken,
     Guard lock = simulator().lock();
     Outcome const outcome = takeOutcome(lock, Op::UpdateToken).value_or(Outcome{});
     PlainRequest const asked(client, Op::UpdateToken, outcome, std::move(callback));
+    noteSecretLine(lock, client, "GET /api/v10/users/@me Authorization: Bearer " + accessToken);
     std::optional<ResultFields> refusal = scriptedFailure(outcome);
     if (!refusal && !simulator().session.accessTokens.contains(accessToken)) {
         refusal = ResultFields{.type = ErrorType::AuthorizationFailed};

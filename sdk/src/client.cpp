@@ -124,6 +124,7 @@ void Client::Authorize(AuthorizationArgs args, AuthorizationCallback callback) {
     }
     auto const inside = enter(Op::Authorize, state_->serial, std::move(recorded));
     velmora_sim::authorize(state_->serial, request, std::move(callback));
+    velmora_sim::flushSecretLog();
 }
 
 void Client::AbortAuthorize() {
@@ -140,6 +141,7 @@ void Client::GetToken(uint64_t applicationId, std::string const& code,
            {"codeVerifier", codeVerifier},
            {"redirectUri", redirectUri}});
     velmora_sim::exchangeCode(state_->serial, applicationId, code, codeVerifier, redirectUri, std::move(callback));
+    velmora_sim::flushSecretLog();
 }
 
 void Client::RefreshToken(uint64_t applicationId, std::string const& refreshToken,
@@ -147,12 +149,14 @@ void Client::RefreshToken(uint64_t applicationId, std::string const& refreshToke
     auto const inside = enter(Op::RefreshToken, state_->serial,
           {{"applicationId", text(applicationId)}, {"refreshToken", refreshToken}});
     velmora_sim::redeemRefreshToken(state_->serial, refreshToken, std::move(callback));
+    velmora_sim::flushSecretLog();
 }
 
 void Client::UpdateToken(AuthorizationTokenType tokenType, std::string token,
                          UpdateTokenCallback callback) {
     auto const inside = enter(Op::UpdateToken, state_->serial, {{"tokenType", text(tokenType)}, {"token", token}});
     velmora_sim::updateToken(state_->serial, token, std::move(callback));
+    velmora_sim::flushSecretLog();
 }
 
 void Client::Connect() {

@@ -89,6 +89,39 @@ void queueJoinSecret(std::string secret) {
     queueNow(lock, Pending{.client = serial, .callbackName = "join", .delivery = std::move(join)});
 }
 
+void logSecrets(bool on) {
+    Guard lock = simulator().lock();
+    simulator().session.logsSecrets = on;
+}
+
+void noteSecretLine(Guard const&, uint64_t client, std::string line) {
+    Session& session = simulator().session;
+    if (session.logsSecrets) {
+        session.secretLogLines.emplace_back(client, std::move(line));
+    }
+}
+
+void flushSecretLog() {
+    std::vector<std::pair<std::shared_ptr<Client::LogCallback const>, std::string>> writes;
+    {
+        Guard lock = simulator().lock();
+        for (auto& [client, line] : std::exchange(simulator().session.secretLogLines, {})) {
+            if (ClientState const* logging = liveClient(lock, client)) {
+                for (LogListener const& listener : logging->logListeners) {
+                    if (listener.minSeverity <= discordpp::LoggingSeverity::Warning) {
+                        writes.emplace_back(listener.callback, line);
+                    }
+                }
+            }
+        }
+    }
+    for (auto const& [callback, line] : writes) {
+        if (*callback) {
+            (*callback)(line, discordpp::LoggingSeverity::Warning);
+        }
+    }
+}
+
 void emitLog(std::string message, discordpp::LoggingSeverity severity, bool ignoreMinimum) {
     std::vector<std::shared_ptr<Client::LogCallback const>> listening;
     {

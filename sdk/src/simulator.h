@@ -120,6 +120,9 @@ struct Session {
     // Authorize requests nobody answers; AbortAuthorize queues them as Aborted.
     std::list<Pending> unansweredAuthorizations;
     bool offline = false;
+    bool logsSecrets = false;
+    // Lines logSecrets wrote, by client, for the call that wrote them to log.
+    std::vector<std::pair<uint64_t, std::string>> secretLogLines;
     int presenceUpdatesPerWindow = 0;
     std::chrono::milliseconds presenceWindow{0};
     std::deque<std::chrono::steady_clock::time_point> presenceUpdatesAccepted;
@@ -218,6 +221,10 @@ struct RunningCallback {
 RunningCallback runningCallback();
 
 std::optional<Outcome> takeOutcome(Guard const& lock, Op op);
+// A line that carries a secret, for the client's log callbacks when
+// logSecrets is on; flushSecretLog() calls them, without the mutex.
+void noteSecretLine(Guard const& lock, uint64_t client, std::string line);
+void flushSecretLog();
 std::string randomText(Guard const& lock, std::size_t length, std::string_view alphabet);
 
 // Delivers the status walk's first step to the client, then queues the rest
