@@ -13,14 +13,6 @@
 include(${CMAKE_CURRENT_LIST_DIR}/scratch_folder.cmake)
 set(prefix "${scratch}/kit with space")
 
-function(step description)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)
-    if(failed)
-        fail("${description} failed:\n${output}")
-    endif()
-    set(step_output "${output}" PARENT_SCOPE)
-endfunction()
-
 step("cmake --install" ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}")
 
 if(KIT STREQUAL "shipping")

@@ -17,13 +17,6 @@ include(${CMAKE_CURRENT_LIST_DIR}/scratch_folder.cmake)
 include(${SOURCE_DIR}/sdk/lay_out_sdk_folder.cmake)
 set(build_dir "${scratch}/build")
 
-function(step description)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE failed)
-    if(failed)
-        fail("${description} failed")
-    endif()
-endfunction()
-
 # An SDK folder as the archive lays it out; a VARIANT marks its library's bytes apart.
 function(lay_out_sdk folder variant)
     velmora_lay_out_sdk_folder("${folder}" "${SDK_INCLUDE}" "${SDK_LIBRARY}")
