@@ -88,17 +88,16 @@ set_tests_properties(demo.all_scenarios demo.one_scenario PROPERTIES
     FAIL_REGULAR_EXPRESSION "${VELMORA_JNI_CHECK_REPORTS};\\[DiscordSDK\\]"
     TIMEOUT 120)
 
-# README.md's Java examples, run as written there.
+# README.md's Java examples, run as written there, the simulator example by
+# the README's commands against the installed test kit.
+cmake_path(GET Java_JAVA_EXECUTABLE PARENT_PATH jdk_bin)
 add_test(NAME readme_examples
     COMMAND ${CMAKE_COMMAND}
             -DREADME=${PROJECT_SOURCE_DIR}/README.md
             -DDECLARATION=${CMAKE_CURRENT_SOURCE_DIR}/main/net/quorvane/Velmora/discord/SocialSdkBackend.java
+            -DBUILD_DIR=${CMAKE_BINARY_DIR}
             -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/readme_examples
-            -DJAVAC=${Java_JAVAC_EXECUTABLE}
-            -DJAVA=${Java_JAVA_EXECUTABLE}
-            -DJUNIT=${VELMORA_JUNIT_CONSOLE}
-            -DCLASSPATH=${main_classes}:${sim_classes}
-            "-DJVM_OPTIONS=${VELMORA_JVM_OPTIONS}"
+            -DJDK_BIN=${jdk_bin}
             -P ${CMAKE_CURRENT_SOURCE_DIR}/readme_examples.cmake)
 set_tests_properties(readme_examples PROPERTIES
     FAIL_REGULAR_EXPRESSION "${VELMORA_JNI_CHECK_REPORTS}"

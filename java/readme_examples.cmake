@@ -1,26 +1,27 @@
 # Runs README.md's Java examples as they are written there, so they cannot
 # drift from the code: the declaration of the natives must be the game's class
 # the tests run against, and the simulator example is compiled and run as a
-# JUnit test class under the JVM options of every test.
+# JUnit test class by the README's own commands, against the test kit of
+# BUILD_DIR installed into a temporary prefix.
 #
 # Expects README, DECLARATION (the class file the declaration must equal),
-# WORK_DIR, JAVAC, JAVA, JUNIT (the console launcher), CLASSPATH (":"-joined)
-# and JVM_OPTIONS (a list).
+# BUILD_DIR, WORK_DIR and JDK_BIN (the folder of the build's java and javac,
+# put first on PATH for the README's commands).
 
 file(READ "${README}" readme)
 
-# The first ```java block after the line "<!-- example: <label> ...".
-function(example_after label out)
+# The first ```<language> block after the line "<!-- example: <label> ...".
+function(example_after label language out)
     string(FIND "${readme}" "<!-- example: ${label}" marker_at)
     if(marker_at EQUAL -1)
         message(FATAL_ERROR "README.md has no example marked \"${label}\"")
     endif()
     string(SUBSTRING "${readme}" ${marker_at} -1 rest)
-    set(opening "```java\n")
+    set(opening "```${language}\n")
     string(FIND "${rest}" "${opening}" opening_at)
     string(FIND "${rest}" "\n```\n" closing_at)
     if(opening_at EQUAL -1 OR closing_at EQUAL -1)
-        message(FATAL_ERROR "README.md's example \"${label}\" is not followed by a ```java block")
+        message(FATAL_ERROR "README.md's example \"${label}\" is not followed by a ```${language} block")
     endif()
     string(LENGTH "${opening}" opening_length)
     math(EXPR code_at "${opening_at} + ${opening_length}")
@@ -29,29 +30,42 @@ function(example_after label out)
     set(${out} "${code}" PARENT_SCOPE)
 endfunction()
 
+# Runs the command in WORK_DIR and shows its output.
 function(run description)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE failed)
+    execute_process(COMMAND ${ARGN} WORKING_DIRECTORY "${WORK_DIR}"
+        RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    message("${output}")
     if(failed)
         message(FATAL_ERROR "${description} failed")
     endif()
+    set(run_output "${output}" PARENT_SCOPE)
 endfunction()
 
-example_after("natives declaration" declaration)
+example_after("natives declaration" java declaration)
 file(READ "${DECLARATION}" declared)
 if(NOT declaration STREQUAL declared)
     message(FATAL_ERROR "README.md's declaration of the natives differs from ${DECLARATION}")
 endif()
 
-example_after("simulator test" example)
+example_after("simulator test" java example)
 if(NOT example MATCHES "\nclass ([A-Za-z_][A-Za-z0-9_]*)")
     message(FATAL_ERROR "README.md's simulator example declares no top-level class")
 endif()
 set(class_name ${CMAKE_MATCH_1})
+example_after("running the simulator test" sh commands)
+if(NOT commands MATCHES "${class_name}\\.java")
+    message(FATAL_ERROR "README.md's commands do not compile ${class_name}.java")
+endif()
+
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(WRITE "${WORK_DIR}/${class_name}.java" "${example}")
-run("compiling README.md's simulator example"
-    ${JAVAC} --release 17 -encoding UTF-8 -Xlint:all -Werror -classpath "${CLASSPATH}:${JUNIT}"
-    -d "${WORK_DIR}/classes" "${WORK_DIR}/${class_name}.java")
-run("running README.md's simulator example"
-    ${JAVA} ${JVM_OPTIONS} -jar "${JUNIT}" --disable-banner --disable-ansi-colors --details=tree
-    --fail-if-no-tests --class-path "${WORK_DIR}/classes:${CLASSPATH}" --select-class ${class_name})
+set(kit "${WORK_DIR}/kit")
+run("installing the test kit" ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${kit}")
+run("README.md's commands for the simulator example"
+    ${CMAKE_COMMAND} -E env "KIT=${kit}" "PATH=${JDK_BIN}:$ENV{PATH}" sh -e -c "${commands}")
+if(run_output MATCHES "warning:")
+    message(FATAL_ERROR "README.md's simulator example compiles with warnings")
+endif()
+if(NOT run_output MATCHES "\\[ +[1-9][0-9]* tests successful" OR NOT run_output MATCHES "\\[ +0 tests failed")
+    message(FATAL_ERROR "README.md's simulator example ran no test, or one failed")
+endif()

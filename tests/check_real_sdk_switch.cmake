@@ -1,30 +1,28 @@
 # Proves a real SDK needs no source change: lays our stand-in out as the
 # published archive does (include/discordpp.h, include/cdiscord.h,
-# lib/release/libdiscord_partner_sdk.so) and builds the library against it
+# lib/release/libdiscord_partner_sdk.so), as the build's
+# velmora_simulated_sdk_folder target does, and builds the library against it
 # from a fresh tree with the tests off. Then: a folder without cdiscord.h is
 # refused; the SDK library updated in place, even with an older file time,
 # reaches the build's copy; pointing the build at another folder takes that
-# folder's header and library; and with the tests on, their configuration
-# builds and passes (the library's interface and the installed kit).
+# folder's header and library; with the tests on, their configuration
+# builds and passes (the library's interface and the installed kit); and its
+# kit installs beside the test kit of TESTS_BUILD in one prefix.
+# The nested builds and test runs take their parallel level from
+# CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL when set (make test
+# sets both to its JOBS); the build otherwise uses every core.
 # The temporary folder is removed whatever happens.
 
 include(${CMAKE_CURRENT_LIST_DIR}/scratch_folder.cmake)
+include(${SOURCE_DIR}/sdk/lay_out_sdk_folder.cmake)
 set(build_dir "${scratch}/build")
-
-function(step description)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE failed)
-    if(failed)
-        fail("${description} failed")
-    endif()
-endfunction()
 
 # An SDK folder as the archive lays it out; a VARIANT marks its library's bytes apart.
 function(lay_out_sdk folder variant)
-    file(COPY "${SDK_INCLUDE}/discordpp.h" "${SDK_INCLUDE}/cdiscord.h" DESTINATION "${folder}/include")
-    file(MAKE_DIRECTORY "${folder}/lib/release")
+    velmora_lay_out_sdk_folder("${folder}" "${SDK_INCLUDE}" "${SDK_LIBRARY}")
     file(WRITE "${scratch}/variant.txt" "${variant}")
     step("marking the SDK library ${variant}" ${OBJCOPY} --add-section .velmora_variant=${scratch}/variant.txt
-        "${SDK_LIBRARY}" "${folder}/lib/release/libdiscord_partner_sdk.so")
+        "${folder}/lib/release/libdiscord_partner_sdk.so")
 endfunction()
 
 function(expect_copy_of folder)
@@ -35,11 +33,16 @@ function(expect_copy_of folder)
     endif()
 endfunction()
 
-cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
 set(configure ${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${build_dir}" -G "${GENERATOR}"
     -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM} -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
     -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-set(build ${CMAKE_COMMAND} --build "${build_dir}" --parallel ${cores})
+set(build ${CMAKE_COMMAND} --build "${build_dir}")
+if(DEFINED ENV{CMAKE_BUILD_PARALLEL_LEVEL})
+    message(STATUS "Nested builds run $ENV{CMAKE_BUILD_PARALLEL_LEVEL} jobs at once")
+else()
+    cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+    list(APPEND build --parallel ${cores})
+endif()
 
 # Only discordpp.h: the published archive always has both headers.
 file(COPY "${SDK_INCLUDE}/discordpp.h" DESTINATION "${scratch}/half_sdk/include")
@@ -79,5 +82,9 @@ step("configuring with the tests on" ${CMAKE_COMMAND} -DVELMORA_BUILD_TESTS=ON "
 step("building with the tests on" ${build})
 step("running the tests that need no simulator"
     ${CMAKE_CTEST_COMMAND} --test-dir "${build_dir}" --output-on-failure --no-tests=error)
+
+step("installing its kit and the test kit into one prefix"
+    ${CMAKE_COMMAND} -DSHIPPING_BUILD=${build_dir} -DTESTS_BUILD=${TESTS_BUILD} -DREADELF=${READELF}
+    -P ${CMAKE_CURRENT_LIST_DIR}/check_kits_side_by_side.cmake)
 
 file(REMOVE_RECURSE "${scratch}")

@@ -66,7 +66,8 @@ int noteCodeRanges(dl_phdr_info* info, size_t, void*) {
 enum class Code { AllocatorHook, Library, SharedFromExecutable, Simulator, Runtime };
 
 // Whose code an address is. The executable's exported functions are shared:
-// template instantiations the simulator's calls bind to as well.
+// the simulator calls its own functions, but a vtable is data, and one it
+// uses may still be the executable's copy.
 VELMORA_ALLOCATOR_HOOK Code codeAt(uintptr_t address) {
     if (allocations::isAllocatorHook(reinterpret_cast<void const*>(address))) {
         return Code::AllocatorHook;

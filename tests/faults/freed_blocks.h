@@ -6,7 +6,9 @@
 // A block is the library's when the innermost frame above the allocator and
 // outside the C and C++ runtimes is in this executable, which links the
 // library; a frame in the simulated Discord's own shared library first makes
-// it the simulator's (it keeps copies of every secret, legitimately). Calls
+// it the simulator's (it keeps copies of every secret, legitimately); it is
+// linked to call only its own functions, so its code never runs from the
+// executable's copy of a template both instantiate. Calls
 // into the fake JNIEnv must go through a PausedJniEnv: what the fake frees
 // stands for the JVM's memory and is not recorded.
 #pragma once

@@ -333,7 +333,13 @@ public final class SimulatedDiscord {
 
     // --- inspection --------------------------------------------------------
 
-    /** The arguments of each call of op, oldest first, by name. */
+    /**
+     * The arguments of each call of op, oldest first, by the binding's
+     * parameter names: "applicationId", "code", "codeVerifier" and
+     * "redirectUri" of GetToken, "applicationId" and "refreshToken" of
+     * RefreshToken, "tokenType" and "token" of UpdateToken, "userId" and
+     * "content" of SendActivityInvite, for example. Numbers appear in decimal.
+     */
     public static List<Map<String, String>> journal(String op) {
         return decodeAll(journalOf0(op), fields -> fieldMap(fields, SimulatedDiscord::utf8));
     }
@@ -348,8 +354,11 @@ public final class SimulatedDiscord {
     /**
      * The last activity submitted, null when none or cleared (also by the
      * Ready of a client that set it before it was Ready). Only fields that
-     * were set appear; a group that was set appears as "timestamps", "assets",
-     * "party" or "secrets"; numbers appear in decimal.
+     * were set appear, under these names: "type", "supportedPlatforms",
+     * "details", "state", "start", "largeImage", "largeText", "smallImage",
+     * "smallText", "partyId", "partySize", "partyMax", "partyPrivacy" and
+     * "joinSecret"; a group that was set appears as "timestamps", "assets",
+     * "party" or "secrets", with the value "true"; numbers appear in decimal.
      */
     public static Map<String, String> lastActivity() {
         byte[][] fields = lastActivity0();
