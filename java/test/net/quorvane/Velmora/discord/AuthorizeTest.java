@@ -136,12 +136,7 @@ class AuthorizeTest {
         Road.assertStatus(Road.CANCELLED);
         assertTrue(SimulatedDiscord.journal("GetToken").isEmpty());
 
-        assertTrue(SocialSdkBackend.nativeAuthorize());
-        Road.assertStatus(Road.OPENING);
-        List<Map<String, String>> requests = SimulatedDiscord.journal("Authorize");
-        assertEquals(2, requests.size());
-        assertFalse(requests.get(0).get("codeChallenge").equals(requests.get(1).get("codeChallenge")),
-                "the new attempt reused the first attempt's challenge");
+        assertASecondAttemptWithANewChallengeStarts();
         Road.pump(Road.AUTHORIZE_PUMPS);
         Road.assertStatus(Road.CONNECTED_TEXT);
     }
@@ -172,16 +167,9 @@ class AuthorizeTest {
         assertTrue(SocialSdkBackend.nativeAuthorize(), "the failed sign-in still counts as in flight");
     }
 
-    static Stream<Arguments> transientExchangeFailures() {
-        return Stream.of(
-                arguments("Discord rate limits the exchange", Outcome.rateLimited(0.05F)),
-                arguments("Discord's server fails", Outcome.serverError(503)),
-                arguments("the network is down", Outcome.offline()));
-    }
-
     /** The code Discord never received is unspent: the exchange goes again and the player is signed in. */
     @ParameterizedTest(name = "{0}")
-    @MethodSource("transientExchangeFailures")
+    @MethodSource("net.quorvane.Velmora.discord.Road#transientFailures")
     void aTransientExchangeFailureIsTriedAgainUntilItConnects(String name, Outcome failure) {
         SimulatedDiscord.scriptOutcome("GetToken", failure);
         authorizeAndPump(2);  // the approval, then the exchange's failure
@@ -212,13 +200,8 @@ class AuthorizeTest {
         authorizeAndPump(20);
         Road.assertStatus(Road.OPENING);
 
-        assertTrue(SocialSdkBackend.nativeAuthorize());
-        Road.assertStatus(Road.OPENING);
+        assertASecondAttemptWithANewChallengeStarts();
         assertEquals(1, SimulatedDiscord.journal("AbortAuthorize").size());
-        List<Map<String, String>> requests = SimulatedDiscord.journal("Authorize");
-        assertEquals(2, requests.size());
-        assertFalse(requests.get(0).get("codeChallenge").equals(requests.get(1).get("codeChallenge")),
-                "the new attempt reused the abandoned attempt's verifier");
 
         // The aborted attempt's answer arrives with the new one's and changes nothing.
         Road.pump(Road.AUTHORIZE_PUMPS);
@@ -268,6 +251,16 @@ class AuthorizeTest {
         Road.pump();
         Road.assertStatus(finalStatus);
         assertTrue(SimulatedDiscord.journal("GetToken").isEmpty());
+    }
+
+    /** The player clicks again: a second attempt starts, with a verifier of its own. */
+    private static void assertASecondAttemptWithANewChallengeStarts() {
+        assertTrue(SocialSdkBackend.nativeAuthorize());
+        Road.assertStatus(Road.OPENING);
+        List<Map<String, String>> requests = SimulatedDiscord.journal("Authorize");
+        assertEquals(2, requests.size());
+        assertFalse(requests.get(0).get("codeChallenge").equals(requests.get(1).get("codeChallenge")),
+                "the new attempt reused the first attempt's challenge");
     }
 
     /** A client without a saved sign-in whose player started authorizing, pumped this often. */

@@ -4,7 +4,6 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.params.provider.Arguments.arguments;
 
-import java.util.Map;
 import java.util.stream.Stream;
 import net.quorvane.Velmora.discord.sim.SimulatedDiscord;
 import org.junit.jupiter.api.AfterEach;
@@ -25,15 +24,6 @@ class PresenceAcrossConnectingTest {
         Road.leaveNoState();
     }
 
-    private static void showDetails(String details) {
-        SocialSdkBackend.nativeUpdatePresence(details, null, 0, null, null, null, null, null, 0, 0, false, null);
-    }
-
-    private static String shownDetails() {
-        Map<String, String> activity = SimulatedDiscord.lastActivity();
-        return activity == null ? null : activity.get("details");
-    }
-
     private static int updatesSubmitted() {
         return SimulatedDiscord.journal("UpdateRichPresence").size();
     }
@@ -42,17 +32,17 @@ class PresenceAcrossConnectingTest {
         return Stream.of(
                 arguments("a restored session", (Runnable) () -> {
                     Road.init(SimulatedDiscord.mintRefreshToken());
-                    showDetails(MAIN_MENU);
+                    Road.showDetails(MAIN_MENU);
                     Road.pump(Road.RESTORE_PUMPS);
                 }),
                 arguments("an interactive sign-in", (Runnable) () -> {
                     Road.init();
-                    showDetails(MAIN_MENU);
+                    Road.showDetails(MAIN_MENU);
                     Road.authorizeAndConnect();
                 }),
                 arguments("presence set once connected", (Runnable) () -> {
                     Road.signInInteractively();
-                    showDetails(MAIN_MENU);
+                    Road.showDetails(MAIN_MENU);
                 }));
     }
 
@@ -61,22 +51,22 @@ class PresenceAcrossConnectingTest {
     void thePresenceShowsOnceConnected(String name, Runnable road) {
         road.run();
         Road.assertStatus(Road.CONNECTED_TEXT);
-        assertEquals(MAIN_MENU, shownDetails());
+        assertEquals(MAIN_MENU, Road.shownDetails());
     }
 
     @Test
     void theLastPresenceAskedForIsTheOneShown() {
         Road.init(SimulatedDiscord.mintRefreshToken());
-        showDetails("Loading");
-        showDetails(MAIN_MENU);
+        Road.showDetails("Loading");
+        Road.showDetails(MAIN_MENU);
         Road.pump(Road.RESTORE_PUMPS);
-        assertEquals(MAIN_MENU, shownDetails());
+        assertEquals(MAIN_MENU, Road.shownDetails());
     }
 
     @Test
     void presenceClearedBeforeConnectingStaysCleared() {
         Road.init(SimulatedDiscord.mintRefreshToken());
-        showDetails(MAIN_MENU);
+        Road.showDetails(MAIN_MENU);
         SocialSdkBackend.nativeClearPresence();
         Road.pump(Road.RESTORE_PUMPS);
         Road.assertStatus(Road.CONNECTED_TEXT);
@@ -88,7 +78,7 @@ class PresenceAcrossConnectingTest {
     @MethodSource("net.quorvane.Velmora.discord.Road#restarts")
     void presenceIsForgottenAcrossARestart(String name, Runnable restart) {
         Road.init();
-        showDetails(MAIN_MENU);
+        Road.showDetails(MAIN_MENU);
         restart.run();
         Road.init(SimulatedDiscord.mintRefreshToken());
         Road.pump(Road.RESTORE_PUMPS);
@@ -100,14 +90,14 @@ class PresenceAcrossConnectingTest {
     @Test
     void presenceIsSentAgainAfterAReconnect() {
         Road.signInInteractively();
-        showDetails(MAIN_MENU);
+        Road.showDetails(MAIN_MENU);
         SimulatedDiscord.queueStatus(Road.CLIENT_RECONNECTING);
         Road.pump();
         Road.assertStatus(Road.RECONNECTING_TEXT);
         SimulatedDiscord.queueStatus(Road.CLIENT_READY);
         Road.pump();
         Road.assertStatus(Road.CONNECTED_TEXT);
-        assertEquals(MAIN_MENU, shownDetails());
+        assertEquals(MAIN_MENU, Road.shownDetails());
         assertEquals(2, updatesSubmitted());
     }
 }

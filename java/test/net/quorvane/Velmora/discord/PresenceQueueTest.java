@@ -25,15 +25,6 @@ class PresenceQueueTest {
         Road.leaveNoState();
     }
 
-    private static void showDetails(String details) {
-        SocialSdkBackend.nativeUpdatePresence(details, null, 0, null, null, null, null, null, 0, 0, false, null);
-    }
-
-    private static String shownDetails() {
-        Map<String, String> activity = SimulatedDiscord.lastActivity();
-        return activity == null ? null : activity.get("details");
-    }
-
     private static List<String> detailsSubmitted() {
         List<String> details = new ArrayList<>();
         for (Map<String, String> update : SimulatedDiscord.journal("UpdateRichPresence")) {
@@ -45,9 +36,9 @@ class PresenceQueueTest {
     @Test
     void aRequestMadeWhileOneIsInFlightGoesOnceItHasAnswered() {
         Road.signInInteractively();
-        showDetails("Docking");
+        Road.showDetails("Docking");
         SocialSdkBackend.nativeClearPresence();
-        showDetails("Trading");
+        Road.showDetails("Trading");
         SocialSdkBackend.nativeClearPresence();
         assertEquals(List.of("Docking"), detailsSubmitted(), "a second request went while one was in flight");
         Road.pump();
@@ -60,10 +51,10 @@ class PresenceQueueTest {
     void aRateLimitedUpdateIsSentAgainAfterTheWaitDiscordAsksFor() {
         Road.signInInteractively();
         SimulatedDiscord.scriptOutcome("UpdateRichPresence", Outcome.rateLimited(0.05F));
-        showDetails("Docking");
+        Road.showDetails("Docking");
         Road.pump();  // refused for now
         assertNull(SimulatedDiscord.lastActivity());
-        Road.pumpUntil(() -> "Docking".equals(shownDetails()), Road.TIMEOUT_MILLIS);
+        Road.pumpUntil(() -> "Docking".equals(Road.shownDetails()), Road.TIMEOUT_MILLIS);
         assertEquals(List.of("Docking", "Docking"), detailsSubmitted());
     }
 
@@ -71,11 +62,11 @@ class PresenceQueueTest {
     void aRateLimitedUpdateReplacedMeanwhileGivesWayToTheNewerOne() {
         Road.signInInteractively();
         SimulatedDiscord.scriptOutcome("UpdateRichPresence", Outcome.rateLimited(0.05F));
-        showDetails("Docking");
+        Road.showDetails("Docking");
         Road.pump();
-        showDetails("Trading");
+        Road.showDetails("Trading");
         assertEquals(List.of("Docking"), detailsSubmitted(), "the newer update went during Discord's wait");
-        Road.pumpUntil(() -> "Trading".equals(shownDetails()), Road.TIMEOUT_MILLIS);
+        Road.pumpUntil(() -> "Trading".equals(Road.shownDetails()), Road.TIMEOUT_MILLIS);
         assertEquals(List.of("Docking", "Trading"), detailsSubmitted());
     }
 
@@ -87,14 +78,14 @@ class PresenceQueueTest {
     void theShowingAgainAtReadyComesBeforeANewerRequest() {
         Road.init();
         SimulatedDiscord.holdCompletions("UpdateRichPresence");
-        showDetails("Loading");
+        Road.showDetails("Loading");
         SimulatedDiscord.forceStatus(Road.CLIENT_CONNECTED);
         SimulatedDiscord.queueStatus(Road.CLIENT_READY);
         Road.pump();  // Ready: Discord dropped "Loading", which goes again once its update answers
-        showDetails("In the main menu");
+        Road.showDetails("In the main menu");
         SimulatedDiscord.releaseHeld("UpdateRichPresence");
         Road.pump(3);
-        assertEquals("In the main menu", shownDetails());
+        assertEquals("In the main menu", Road.shownDetails());
         assertEquals(List.of("Loading", "In the main menu"), detailsSubmitted());
     }
 
@@ -113,7 +104,7 @@ class PresenceQueueTest {
                     Thread.currentThread().interrupt();
                 }
                 for (int update = 0; update < 40; ++update) {
-                    showDetails(thread + " state " + update);
+                    Road.showDetails(thread + " state " + update);
                     if (update % 7 == 0) {
                         SocialSdkBackend.nativeClearPresence();
                     }
@@ -132,10 +123,10 @@ class PresenceQueueTest {
             Road.awaitResult(burst);
         }
         Road.awaitResult(frames);
-        showDetails("Docked at Orion");
-        Road.pumpUntil(() -> "Docked at Orion".equals(shownDetails()) && SimulatedDiscord.queuedCallbacks() == 0,
+        Road.showDetails("Docked at Orion");
+        Road.pumpUntil(() -> "Docked at Orion".equals(Road.shownDetails()) && SimulatedDiscord.queuedCallbacks() == 0,
                 Road.TIMEOUT_MILLIS);
-        assertEquals("Docked at Orion", shownDetails());
+        assertEquals("Docked at Orion", Road.shownDetails());
         assertEquals(List.of(), List.of(SimulatedDiscord.contractBreaches()));
         List<String> submitted = detailsSubmitted();
         assertTrue(submitted.size() < 80, "every update went to Discord; none waited for the one in flight");

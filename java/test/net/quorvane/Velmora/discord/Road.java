@@ -8,6 +8,7 @@ import static org.junit.jupiter.params.provider.Arguments.arguments;
 
 import java.util.ArrayList;
 import java.util.List;
+import java.util.Map;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.TimeUnit;
 import java.util.function.BooleanSupplier;
@@ -181,6 +182,25 @@ final class Road {
         init(SimulatedDiscord.mintRefreshToken());
         pump(RESTORE_PUMPS);
         assertStatus(CONNECTED_TEXT);
+    }
+
+    /** Discord failing in ways a later try may get past, by name: none of them ends a sign-in. */
+    static Stream<Arguments> transientFailures() {
+        return Stream.of(
+                arguments("Discord rate limits the request", SimulatedDiscord.Outcome.rateLimited(0.05F)),
+                arguments("Discord's server fails", SimulatedDiscord.Outcome.serverError(503)),
+                arguments("the network is down", SimulatedDiscord.Outcome.offline()));
+    }
+
+    /** The details the game shows, as nativeUpdatePresence takes them, with nothing else. */
+    static void showDetails(String details) {
+        SocialSdkBackend.nativeUpdatePresence(details, null, 0, null, null, null, null, null, 0, 0, false, null);
+    }
+
+    /** The details Discord shows; null when it shows no activity. */
+    static String shownDetails() {
+        Map<String, String> activity = SimulatedDiscord.lastActivity();
+        return activity == null ? null : activity.get("details");
     }
 
     /** The two calls that end a client's mailboxes: a new start and a shutdown, by name. */

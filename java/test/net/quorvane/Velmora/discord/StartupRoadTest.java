@@ -125,16 +125,9 @@ class StartupRoadTest {
         Road.assertStatus(Road.OPENING);
     }
 
-    static Stream<Arguments> transientRefreshFailures() {
-        return Stream.of(
-                arguments("Discord rate limits the refresh", Outcome.rateLimited(0.05F)),
-                arguments("Discord's server fails", Outcome.serverError(502)),
-                arguments("the network is down", Outcome.offline()));
-    }
-
     /** Discord never saw the token: the session is kept and the refresh goes again from the pump. */
     @ParameterizedTest(name = "{0}")
-    @MethodSource("transientRefreshFailures")
+    @MethodSource("net.quorvane.Velmora.discord.Road#transientFailures")
     void aTransientRefreshFailureKeepsTheSessionAndTriesAgain(String name, Outcome failure) {
         SimulatedDiscord.scriptOutcome("RefreshToken", failure);
         String saved = SimulatedDiscord.mintRefreshToken();

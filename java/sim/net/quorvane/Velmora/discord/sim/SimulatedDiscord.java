@@ -338,7 +338,8 @@ public final class SimulatedDiscord {
      * parameter names: "applicationId", "code", "codeVerifier" and
      * "redirectUri" of GetToken, "applicationId" and "refreshToken" of
      * RefreshToken, "tokenType" and "token" of UpdateToken, "userId" and
-     * "content" of SendActivityInvite, for example. Numbers appear in decimal.
+     * "content" of SendActivityInvite, and "details" of UpdateRichPresence
+     * when the activity has them, for example. Numbers appear in decimal.
      */
     public static List<Map<String, String>> journal(String op) {
         return decodeAll(journalOf0(op), fields -> fieldMap(fields, SimulatedDiscord::utf8));
