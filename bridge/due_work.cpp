@@ -1,7 +1,6 @@
 #include "bridge/due_work.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -17,11 +16,6 @@ struct DueWork {
 };
 
 NoDestructor<std::vector<DueWork>> g_dueWork VELMORA_GUARDED_BY(g_socialMutex);
-
-constexpr DueClock::rep kNothingDue = std::numeric_limits<DueClock::rep>::max();
-// The earliest due time, in the clock's ticks; kNothingDue when none is
-// scheduled. Written under g_socialMutex, read by the pump without it.
-std::atomic<DueClock::rep> g_nextDue{kNothingDue};
 
 void publishNextDue() VELMORA_REQUIRES(g_socialMutex) {
     DueClock::rep next = kNothingDue;
@@ -51,6 +45,9 @@ std::vector<std::function<void()>> takeDueWork(DueClock::time_point now) VELMORA
 
 }  // namespace
 
+// Written under g_socialMutex.
+std::atomic<DueClock::rep> g_nextDue{kNothingDue};
+
 void scheduleDueWork(uint64_t epoch, DueClock::duration delay, std::function<void()> work) {
     Lock socialLock(g_socialMutex);
     if (!isCurrentEpoch(epoch)) {
@@ -60,11 +57,7 @@ void scheduleDueWork(uint64_t epoch, DueClock::duration delay, std::function<voi
     publishNextDue();
 }
 
-void runDueWork() {
-    DueClock::rep const next = g_nextDue.load(std::memory_order_acquire);
-    if (next == kNothingDue) {
-        return;
-    }
+void runDueWorkFrom(DueClock::rep next) {
     DueClock::time_point const now = DueClock::now();
     if (now.time_since_epoch().count() < next) {
         return;

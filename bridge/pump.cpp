@@ -11,21 +11,19 @@ struct CallbackClient::Held {
 
 namespace {
 
-// Per pumping thread; plain values, so nothing runs at thread exit.
-thread_local int t_pumpDepth = 0;
-thread_local CallbackClient::Held* t_releaseAfterPump = nullptr;
+// What the running pump's callbacks let go of. One pump runs at a time, as
+// it holds the SDK.
+CallbackClient::Held* g_releaseAfterPump VELMORA_GUARDED_BY(g_sdkMutex) = nullptr;
 
-class PumpScope {
+// Releases them however the pump ends.
+class ReleaseAfterPump {
 public:
-    PumpScope() noexcept { ++t_pumpDepth; }
-    PumpScope(PumpScope const&) = delete;
-    PumpScope& operator=(PumpScope const&) = delete;
-    ~PumpScope() {
-        if (--t_pumpDepth > 0) {
-            return;
-        }
-        while (CallbackClient::Held* const held = t_releaseAfterPump) {
-            t_releaseAfterPump = held->next;
+    ReleaseAfterPump() = default;
+    ReleaseAfterPump(ReleaseAfterPump const&) = delete;
+    ReleaseAfterPump& operator=(ReleaseAfterPump const&) = delete;
+    ~ReleaseAfterPump() VELMORA_REQUIRES(g_sdkMutex) {
+        while (CallbackClient::Held* const held = g_releaseAfterPump) {
+            g_releaseAfterPump = held->next;
             delete held;
         }
     }
@@ -34,7 +32,7 @@ public:
 }  // namespace
 
 void runCallbackPump() {
-    PumpScope const scope;
+    ReleaseAfterPump const releasing;
     runDueWork();
     Discord_RunCallbacks();
 }
@@ -49,9 +47,9 @@ CallbackClient::CallbackClient(std::weak_ptr<discordpp::Client> const& client) {
 }
 
 CallbackClient::~CallbackClient() {
-    if (held_ && t_pumpDepth > 0) {
-        held_->next = t_releaseAfterPump;
-        t_releaseAfterPump = held_.release();
+    if (held_) {
+        held_->next = g_releaseAfterPump;
+        g_releaseAfterPump = held_.release();
     }
 }
 

@@ -14,15 +14,16 @@ namespace velmora_discord {
 void runCallbackPump() VELMORA_REQUIRES(g_sdkMutex);
 
 // The strong reference a callback takes from its weak one for its work.
-// Let go inside a pump, it goes to that pump, which releases it once the
-// SDK's callbacks have returned: another thread may have dropped every other
-// reference meanwhile.
+// Callbacks run only inside a pump, which holds the SDK; let go, the
+// reference goes to that pump, which releases it once the SDK's callbacks
+// have returned: another thread may have dropped every other reference
+// meanwhile.
 class CallbackClient {
 public:
     explicit CallbackClient(std::weak_ptr<discordpp::Client> const& client);
     CallbackClient(CallbackClient const&) = delete;
     CallbackClient& operator=(CallbackClient const&) = delete;
-    ~CallbackClient();
+    ~CallbackClient() VELMORA_REQUIRES(g_sdkMutex);
 
     explicit operator bool() const noexcept { return held_ != nullptr; }
     discordpp::Client* operator->() const noexcept VELMORA_REQUIRES(g_sdkMutex);

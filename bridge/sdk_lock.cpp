@@ -3,9 +3,6 @@
 namespace velmora_discord {
 namespace {
 
-// Plain, so nothing runs at thread exit.
-thread_local bool t_insideSdk = false;
-
 // A client's end is a call into the SDK like any other.
 struct EndInsideSdk {
     void operator()(discordpp::Client* client) const noexcept {
@@ -21,18 +18,7 @@ struct EndInsideSdk {
 }  // namespace
 
 Mutex g_sdkMutex;
-
-SdkLock::SdkLock() {
-    g_sdkMutex.lock();
-    t_insideSdk = true;
-}
-
-SdkLock::~SdkLock() {
-    t_insideSdk = false;
-    g_sdkMutex.unlock();
-}
-
-bool insideSdk() noexcept { return t_insideSdk; }
+std::atomic<std::thread::id> g_sdkHolder{};
 
 std::shared_ptr<discordpp::Client> newClient() {
     // The deleter is in place before the client exists, so no path ends it outside.

@@ -34,8 +34,9 @@
 //   secret, and Desktop among its platforms;
 // - reports a client destroyed inside one of its own callbacks, while the
 //   pump runs it or destroys it, in contractBreaches();
-// - reports there too every time a thread enters it while another thread is
-//   inside: any call of the binding (a value's construction, copy, move or
+// - reports there too a thread it finds entering while another thread is
+//   inside (as seen, with plain loads and stores, so an overlap can slip
+//   by, but not one that lasts): any call of the binding (a value's construction, copy, move or
 //   end included) or Discord_RunCallbacks. It promises no thread safety;
 //   calls a callback makes nest in the pump's stay.
 //

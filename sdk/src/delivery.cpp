@@ -204,20 +204,14 @@ int heldCompletions(Op op) {
 
 }  // namespace velmora_sim
 
-extern "C" void Discord_RunCallbacks() {
-    using namespace velmora_sim;
-    // The pump of every frame mostly finds nothing: no call to count toward
-    // a fault or to block, nothing queued. Then it is two loads.
-    Inside const pumping(opName(Op::RunCallbacks));
-    Simulator& sim = simulator();
-    if (!sim.callsScripted.load(std::memory_order_acquire) &&
-        !sim.deliveriesQueued.load(std::memory_order_acquire)) {
-        return;
-    }
+namespace velmora_sim {
+namespace {
+
+// This run delivers what is queued now; what its callbacks queue waits for
+// the next run. A delivery leaves the queue only as it runs, so one that
+// throws leaves the rest queued, with nothing to put back.
+[[gnu::noinline]] void deliverQueued(Simulator& sim) {
     auto const inside = enter(Op::RunCallbacks);
-    // This run delivers what is queued now; what its callbacks queue waits for
-    // the next run. A delivery leaves the queue only as it runs, so one that
-    // throws leaves the rest queued, with nothing to put back.
     size_t due = 0;
     {
         Guard lock = sim.lock();
@@ -241,5 +235,19 @@ extern "C" void Discord_RunCallbacks() {
         pending.delivery();
         // The callback copy it holds goes while the scope still names its client.
         pending = Pending{};
+    }
+}
+
+}  // namespace
+}  // namespace velmora_sim
+
+extern "C" void Discord_RunCallbacks() {
+    using namespace velmora_sim;
+    // The pump of every frame mostly finds nothing: no call to count toward
+    // a fault or to block, nothing queued. Then it is two loads.
+    Inside const pumping("RunCallbacks");
+    Simulator& sim = simulator();
+    if (sim.callsScripted.load(std::memory_order_acquire) || sim.deliveriesQueued.load(std::memory_order_acquire)) {
+        deliverQueued(sim);
     }
 }

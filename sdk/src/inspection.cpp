@@ -123,8 +123,8 @@ std::vector<std::string> contractBreaches() {
                     "a client was destroyed inside its own callback");
     Simulator const& sim = simulator();
     if (uint64_t const concurrent = sim.concurrentEntries.load(std::memory_order_relaxed); concurrent > 0) {
-        breaches.push_back(std::to_string(concurrent) + " times a thread entered the SDK while another was inside, " +
-                           "the last at " + sim.lastConcurrentEntry.load(std::memory_order_relaxed));
+        breaches.push_back("a thread entered the SDK while another was inside, " + std::to_string(concurrent) +
+                           " times seen, the last at " + sim.lastConcurrentEntry.load(std::memory_order_relaxed));
     }
     return breaches;
 }

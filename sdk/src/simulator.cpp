@@ -6,13 +6,11 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace velmora_sim {
 namespace {
-
-// How deep this thread is inside the binding; plain, so nothing runs at thread exit.
-thread_local int t_entries = 0;
 
 void throwIfFaulted(Guard const&, Op op) {
     std::vector<ScriptedFault>& faults = simulator().session.faults;
@@ -50,28 +48,10 @@ void waitIfBlocked(Guard& lock, Op op) {
 
 }  // namespace
 
-Simulator& simulator() {
-    static Simulator* const instance = new Simulator;
-    return *instance;
-}
-
-Inside::Inside(char const* entryPoint) noexcept : staying_(true) {
-    if (t_entries++ > 0) {
-        return;
-    }
+void Inside::noteConcurrentEntry(char const* entryPoint) noexcept {
     Simulator& sim = simulator();
-    if (sim.threadsInside.fetch_add(1, std::memory_order_acq_rel) > 0) {
-        sim.lastConcurrentEntry.store(entryPoint, std::memory_order_relaxed);
-        sim.concurrentEntries.fetch_add(1, std::memory_order_relaxed);
-    }
-}
-
-Inside::Inside(Inside&& other) noexcept : staying_(std::exchange(other.staying_, false)) {}
-
-Inside::~Inside() {
-    if (staying_ && --t_entries == 0) {
-        simulator().threadsInside.fetch_sub(1, std::memory_order_acq_rel);
-    }
+    sim.lastConcurrentEntry.store(entryPoint, std::memory_order_relaxed);
+    sim.concurrentEntries.store(sim.concurrentEntries.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 Inside enter(Op op) {

@@ -21,6 +21,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "discordpp.h"
@@ -156,8 +158,9 @@ struct Simulator {
     // takes the queue).
     std::atomic<bool> callsScripted{false};
     std::atomic<bool> deliveriesQueued{false};
-    // Threads inside the binding now, and how often a second one came in.
-    std::atomic<int> threadsInside{0};
+    // The thread inside the binding now, none when no thread is, and how
+    // often another one came in meanwhile (as seen; a count, not an exact one).
+    std::atomic<std::thread::id> threadInside{};
     std::atomic<uint64_t> concurrentEntries{0};
     std::atomic<char const*> lastConcurrentEntry{""};
     std::mt19937_64 random{std::random_device{}()};
@@ -167,7 +170,10 @@ struct Simulator {
 
 // Never destroyed, so clients and threads that outlive static destruction
 // still find it.
-Simulator& simulator();
+inline Simulator& simulator() {
+    static Simulator* const instance = new Simulator;
+    return *instance;
+}
 
 // A thread's stay inside the binding, from an entry point to its return;
 // calls the binding makes on the same thread (a callback's) nest in it. A
@@ -175,15 +181,37 @@ Simulator& simulator();
 // SDK promises no thread safety.
 class Inside {
 public:
-    explicit Inside(char const* entryPoint) noexcept;
-    Inside(Inside&& other) noexcept;
+    // Plain loads and stores of the thread inside, not read-modify-writes or
+    // a thread_local: entry points are called by the thousand, and one
+    // overlap of two threads is all a test needs to see.
+    explicit Inside(char const* entryPoint) noexcept {
+        Simulator& sim = simulator();
+        std::thread::id const self = std::this_thread::get_id();
+        std::thread::id const inside = sim.threadInside.load(std::memory_order_relaxed);
+        if (inside == self) {
+            return;  // a callback's call, nested in its pump's stay
+        }
+        if (inside != std::thread::id()) {
+            noteConcurrentEntry(entryPoint);  // a guest: the other thread's stay goes on
+            return;
+        }
+        sim.threadInside.store(self, std::memory_order_relaxed);
+        staying_ = true;
+    }
+    Inside(Inside&& other) noexcept : staying_(std::exchange(other.staying_, false)) {}
     Inside(Inside const&) = delete;
     Inside& operator=(Inside const&) = delete;
     Inside& operator=(Inside&&) = delete;
-    ~Inside();
+    ~Inside() {
+        if (staying_) {
+            simulator().threadInside.store(std::thread::id(), std::memory_order_relaxed);
+        }
+    }
 
 private:
-    bool staying_;
+    static void noteConcurrentEntry(char const* entryPoint) noexcept;
+
+    bool staying_ = false;
 };
 
 // The entry point of every binding operation: counts the call toward
