@@ -1,5 +1,7 @@
 # Proves a real SDK needs no source change: lays our stand-in out as the
-# published archive does (include/discordpp.h, include/cdiscord.h,
+# published archive does for this platform (include/discordpp.h,
+# include/cdiscord.h, and at RUNTIME_PATH the library the game runs with, at
+# LINK_PATH the file the library links: on Linux both are
 # lib/release/libdiscord_partner_sdk.so) and builds the library against it
 # from a fresh tree with the tests off. Then: a folder without cdiscord.h is
 # refused; the SDK library updated in place, even with an older file time,
@@ -21,29 +23,34 @@ endfunction()
 # An SDK folder as the archive lays it out; a VARIANT marks its library's bytes apart.
 function(lay_out_sdk folder variant)
     file(COPY "${SDK_INCLUDE}/discordpp.h" "${SDK_INCLUDE}/cdiscord.h" DESTINATION "${folder}/include")
-    file(MAKE_DIRECTORY "${folder}/lib/release")
+    cmake_path(GET RUNTIME_PATH PARENT_PATH runtime_folder)
+    file(MAKE_DIRECTORY "${folder}/${runtime_folder}")
     file(WRITE "${scratch}/variant.txt" "${variant}")
     step("marking the SDK library ${variant}" ${OBJCOPY} --add-section .velmora_variant=${scratch}/variant.txt
-        "${SDK_LIBRARY}" "${folder}/lib/release/libdiscord_partner_sdk.so")
-endfunction()
-
-function(expect_copy_of folder)
-    file(SHA256 "${folder}/lib/release/libdiscord_partner_sdk.so" expected)
-    file(SHA256 "${build_dir}/lib/libdiscord_partner_sdk.so" placed)
-    if(NOT placed STREQUAL expected)
-        fail("the SDK library beside libvelmora_discord.so is not the one in ${folder}")
+        "${SDK_RUNTIME}" "${folder}/${RUNTIME_PATH}")
+    if(NOT LINK_PATH STREQUAL RUNTIME_PATH)
+        configure_file("${SDK_LINK}" "${folder}/${LINK_PATH}" COPYONLY)
     endif()
 endfunction()
 
+function(expect_copy_of folder)
+    file(SHA256 "${folder}/${RUNTIME_PATH}" expected)
+    file(SHA256 "${build_dir}/${OUTPUT_FOLDER}/${SDK_NAME}" placed)
+    if(NOT placed STREQUAL expected)
+        fail("the SDK library beside ${LIBRARY_NAME} is not the one in ${folder}")
+    endif()
+endfunction()
+
+cmake_path(GET RUNTIME_PATH FILENAME SDK_NAME)
 cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
 set(configure ${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${build_dir}" -G "${GENERATOR}"
-    -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM} -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+    -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM} ${TOOLCHAIN} -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 set(build ${CMAKE_COMMAND} --build "${build_dir}" --parallel ${cores})
 
 # Only discordpp.h: the published archive always has both headers.
 file(COPY "${SDK_INCLUDE}/discordpp.h" DESTINATION "${scratch}/half_sdk/include")
-file(COPY "${SDK_LIBRARY}" DESTINATION "${scratch}/half_sdk/lib/release")
+configure_file("${SDK_RUNTIME}" "${scratch}/half_sdk/${RUNTIME_PATH}" COPYONLY)
+configure_file("${SDK_LINK}" "${scratch}/half_sdk/${LINK_PATH}" COPYONLY)
 execute_process(COMMAND ${configure} -DVELMORA_SOCIAL_SDK_DIR=${scratch}/half_sdk -DVELMORA_BUILD_TESTS=OFF
     RESULT_VARIABLE failed OUTPUT_QUIET ERROR_VARIABLE refusal)
 if(NOT failed OR NOT refusal MATCHES "cdiscord\\.h")
@@ -56,13 +63,12 @@ step("configuring against the SDK folder"
     ${configure} -DVELMORA_SOCIAL_SDK_DIR=${scratch}/sdk -DVELMORA_BUILD_TESTS=OFF)
 step("building" ${build})
 step("checking its interface"
-    ${CMAKE_COMMAND} -DLIBRARY=${build_dir}/lib/libvelmora_discord.so -DREADELF=${READELF} -P "${ABI_CHECK}")
+    ${CMAKE_COMMAND} -DLIBRARY=${build_dir}/${OUTPUT_FOLDER}/${LIBRARY_NAME} ${LIBRARY_CHECK})
 expect_copy_of("${scratch}/sdk")
 
-file(REMOVE "${scratch}/sdk/lib/release/libdiscord_partner_sdk.so")
+file(REMOVE "${scratch}/sdk/${RUNTIME_PATH}")
 lay_out_sdk("${scratch}/sdk" updated)
-step("dating the updated SDK library back"
-    touch -d "2001-01-01" "${scratch}/sdk/lib/release/libdiscord_partner_sdk.so")
+step("dating the updated SDK library back" touch -d "2001-01-01" "${scratch}/sdk/${RUNTIME_PATH}")
 step("building after the SDK was updated in place" ${build})
 expect_copy_of("${scratch}/sdk")
 

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <array>
-#include <barrier>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -32,6 +31,7 @@
 #include "lifecycle_generations.h"
 #include "refresh_ledger.h"
 #include "road_after_storm.h"
+#include "rounds.h"
 #include "support/library_test.h"
 #include "watchdog.h"
 
@@ -119,9 +119,16 @@ velmora_stress::PresenceArguments somePresence(std::mt19937_64& random) {
     return presence;
 }
 
+// A random pause of up to longest. A sleep below a millisecond returns at
+// once under winpthreads, so what it leaves of the pause is spent yielding.
 void pause(std::mt19937_64& random, std::chrono::microseconds longest) {
     auto const longestCount = static_cast<uint64_t>(longest.count());
-    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(random() % (longestCount + 1))));
+    std::chrono::microseconds const chosen(static_cast<int64_t>(random() % (longestCount + 1)));
+    auto const until = std::chrono::steady_clock::now() + chosen;
+    std::this_thread::sleep_for(chosen);
+    while (std::chrono::steady_clock::now() < until) {
+        std::this_thread::yield();
+    }
 }
 
 class StressTest : public LibraryTest {
@@ -246,7 +253,7 @@ protected:
         std::mt19937_64 random(seed);
         size_t const progress = static_cast<size_t>(index);
         for (;;) {
-            rounds_.arrive_and_wait();
+            rounds_.arriveAndWait();
             if (lastRound_) {
                 break;
             }
@@ -370,11 +377,7 @@ protected:
     std::atomic<bool> lifecycleStopping_{false};
     // Decided as each round starts, read by the lifecycle threads after it.
     bool lastRound_ = false;
-    struct DecideTheRound {
-        StressTest* test;
-        void operator()() const noexcept { test->lastRound_ = test->lifecycleStopping_.load(); }
-    };
-    std::barrier<DecideTheRound> rounds_{kLifecycleThreads, DecideTheRound{this}};
+    velmora_stress::Rounds rounds_{kLifecycleThreads, [this] { lastRound_ = lifecycleStopping_.load(); }};
     std::array<std::atomic<uint64_t>, kThreads> calls_{};  // by thread, for the watchdog
     velmora_stress::LifecycleGenerations generations_;
     uint64_t joinSequence_ = 0;  // the driver's
