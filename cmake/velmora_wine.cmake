@@ -5,13 +5,19 @@
 
 # Debian's wine64 package keeps its loader out of PATH.
 find_program(VELMORA_WINE NAMES wine64 wine PATHS /usr/lib/wine REQUIRED)
+find_program(VELMORA_WINESERVER NAMES wineserver PATHS /usr/lib/wine REQUIRED)
 set(VELMORA_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine)
 set(VELMORA_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run)
 # No Mono or Gecko (nothing here needs .NET or a browser), and Wine's own
-# diagnostics off: the tests read what the programs write.
+# diagnostics off: the tests read what the programs write. Debian starts
+# wineserver with -p0: it ends the moment its last program does, and a
+# program starting just then (one test ending as the next begins) loses
+# its connection to it. So one server, started here unless it runs, serves
+# every program and stays for 30 s after the last.
 file(CONFIGURE OUTPUT ${VELMORA_WINE_RUN} CONTENT [[#!/bin/sh
-WINEPREFIX='@VELMORA_WINE_PREFIX@' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' \
-    exec '@VELMORA_WINE@' "$@"
+export WINEPREFIX='@VELMORA_WINE_PREFIX@' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
+'@VELMORA_WINESERVER@' -p30 </dev/null >/dev/null 2>&1
+exec '@VELMORA_WINE@' "$@"
 ]] @ONLY)
 file(CHMOD ${VELMORA_WINE_RUN} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
     WORLD_READ WORLD_EXECUTE)

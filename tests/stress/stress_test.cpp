@@ -55,6 +55,9 @@ constexpr int kThreads = kDriver + 1;
 // Each storm ends with the lifecycle threads' last race and the road after it.
 constexpr std::chrono::milliseconds kStormLength{400};
 
+// How many times the chosen duration a run may take to reach the races.
+constexpr int kMostRunsUntilTheRaces = 10;
+
 // A few seconds by default; VELMORA_STRESS_SECONDS runs it longer.
 std::chrono::duration<double> stressDuration() {
     char const* seconds = std::getenv("VELMORA_STRESS_SECONDS");
@@ -343,6 +346,11 @@ protected:
         checkWhatTheStormLeft();
     }
 
+    // A refresh token taken and a join secret checked for order.
+    bool reachedTheRaces() const {
+        return !invariants_.refreshTokensTaken().empty() && invariants_.joinSecretsOrdered() > 0;
+    }
+
     void checkWhatTheStormLeft() {
         GameCalls calls(jvm);
         velmora_stress::settle(calls);
@@ -392,10 +400,18 @@ TEST_F(StressTest, EveryNativeFromManyThreadsKeepsEveryPromise) {
     auto const duration = stressDuration();
     uint64_t const seed = std::random_device{}();
 
+    // On a machine slow for this many threads (two cores, an emulation
+    // layer) a few seconds may not reach the races: it storms on until they
+    // are, for a while.
     auto const started = std::chrono::steady_clock::now();
-    do {
+    auto const longest = duration * kMostRunsUntilTheRaces;
+    for (;;) {
         storm(seed + storms_ * 1000);
-    } while (std::chrono::steady_clock::now() - started < duration && !HasFailure());
+        auto const ran = std::chrono::steady_clock::now() - started;
+        if (HasFailure() || ran >= longest || (ran >= duration && reachedTheRaces())) {
+            break;
+        }
+    }
     std::chrono::duration<double> const ran = std::chrono::steady_clock::now() - started;
     shutdown();
     std::string const written = diagnostics->text();
