@@ -3,12 +3,15 @@
 # installed library stripped (its debug info beside it under debug/), what
 # the loader sees of it, the jars' contents and version and, where the
 # library runs here, everything it needs found with no LD_LIBRARY_PATH and a
-# JVM that runs against the installed files only.
+# JVM that runs against the installed files only; on Windows, where no JVM
+# runs, a program that loads the installed DLLs as a JVM does.
 #   cmake -DBUILD_DIR=<build> -DKIT=shipping|tests -DVERSION=<x.y.z>
 #         -DLIBRARY_NAME=<file> -DSDK_NAME=<file> -DSIM_JNI_NAME=<file> -DOBJDUMP=<objdump>
 #         "-DLIBRARY_CHECK=<the library check's arguments after -DLIBRARY>"
 #         [-DJAVA=<java> -DJAVAC=<javac> "-DJVM_OPTIONS=<list>" -DLDD=<ldd> -DPROBES=<folder of KitProbe.java,
-#          TestKitProbe.java>] -P check_install_kit.cmake
+#          TestKitProbe.java>]
+#         [-DLOAD_PROBE=<load_probe.exe> -DEMULATOR=<what runs it> -DHOST_PATHS_DRIVE=<drive of host paths>]
+#         -P check_install_kit.cmake
 # The prefix is removed whatever happens.
 
 include(${CMAKE_CURRENT_LIST_DIR}/scratch_folder.cmake)
@@ -79,6 +82,15 @@ endforeach()
 file(READ "${scratch}/jar/META-INF/MANIFEST.MF" manifest)
 if(NOT manifest MATCHES "Implementation-Version: ${VERSION}")
     fail("the natives' jar's manifest names no version ${VERSION}:\n${manifest}")
+endif()
+
+if(LOAD_PROBE)
+    # From a folder of its own, as java.exe is: beside the probe, Windows would find the SDK.
+    file(COPY "${LOAD_PROBE}" DESTINATION "${scratch}/game")
+    cmake_path(GET LOAD_PROBE FILENAME load_probe)
+    step("loading the kit's DLLs as a JVM does"
+        ${EMULATOR} "${scratch}/game/${load_probe}" "${HOST_PATHS_DRIVE}${prefix}/${lib_dir}")
+    message(STATUS "${step_output}")
 endif()
 
 if(JAVA)

@@ -20,14 +20,13 @@ function(step description)
     endif()
 endfunction()
 
-# An SDK folder as the archive lays it out; a VARIANT marks its library's bytes apart.
+# An SDK folder as the archive lays it out; a VARIANT appended to its
+# library marks its bytes apart (ELF and PE loaders ignore what follows the
+# last section).
 function(lay_out_sdk folder variant)
     file(COPY "${SDK_INCLUDE}/discordpp.h" "${SDK_INCLUDE}/cdiscord.h" DESTINATION "${folder}/include")
-    cmake_path(GET RUNTIME_PATH PARENT_PATH runtime_folder)
-    file(MAKE_DIRECTORY "${folder}/${runtime_folder}")
-    file(WRITE "${scratch}/variant.txt" "${variant}")
-    step("marking the SDK library ${variant}" ${OBJCOPY} --add-section .velmora_variant=${scratch}/variant.txt
-        "${SDK_RUNTIME}" "${folder}/${RUNTIME_PATH}")
+    configure_file("${SDK_RUNTIME}" "${folder}/${RUNTIME_PATH}" COPYONLY)
+    file(APPEND "${folder}/${RUNTIME_PATH}" "velmora variant ${variant}")
     if(NOT LINK_PATH STREQUAL RUNTIME_PATH)
         configure_file("${SDK_LINK}" "${folder}/${LINK_PATH}" COPYONLY)
     endif()
