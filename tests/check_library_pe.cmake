@@ -5,15 +5,7 @@
 #   cmake -DLIBRARY=<dll> -DOBJDUMP=<x86_64-w64-mingw32-objdump> -P check_library_pe.cmake
 cmake_policy(VERSION 3.25)
 
-set(natives
-    nativeInit nativeRunCallbacks nativeShutdown nativeSocialStatus nativeAuthorize nativeTakeRefreshToken
-    nativeUpdatePresence nativeClearPresence nativeSendActivityInvite nativePollInviteResult
-    nativePollJoinSecret nativeGetFriends)
-set(expected)
-foreach(native IN LISTS natives)
-    list(APPEND expected "Java_net_quorvane_Velmora_discord_SocialSdkBackend_${native}")
-endforeach()
-list(SORT expected)
+include(${CMAKE_CURRENT_LIST_DIR}/library_exports.cmake)
 # Windows' own: the system DLLs every Windows x64 has, msvcrt.dll among them.
 set(windows_dlls kernel32.dll msvcrt.dll)
 
@@ -49,15 +41,7 @@ list(TRANSFORM imported REPLACE "^DLL Name: " "")
 list(TRANSFORM imported TOLOWER)
 
 set(problems)
-if(NOT exported STREQUAL expected)
-    set(unexpected ${exported})
-    list(REMOVE_ITEM unexpected ${expected})
-    set(missing ${expected})
-    if(exported)
-        list(REMOVE_ITEM missing ${exported})
-    endif()
-    list(APPEND problems "exports differ; unexpected: [${unexpected}] missing: [${missing}]")
-endif()
+compare_exports("${exported}")
 set(foreign ${imported})
 list(REMOVE_ITEM foreign ${windows_dlls} discord_partner_sdk.dll)
 if(foreign)
