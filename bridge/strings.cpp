@@ -1,7 +1,5 @@
 #include "bridge/strings.h"
 
-#include <string.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -9,6 +7,8 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+
+#include "bridge/platform.h"
 
 namespace velmora_discord {
 namespace {
@@ -291,7 +291,7 @@ public:
     }
     ConversionBuffer(ConversionBuffer const&) = delete;
     ConversionBuffer& operator=(ConversionBuffer const&) = delete;
-    ~ConversionBuffer() { explicit_bzero(bytes_, used_); }
+    ~ConversionBuffer() { wipeBytes(bytes_, used_); }
 
     char* data() { return bytes_; }
     // Only this many bytes at the start were ever written.
@@ -386,7 +386,7 @@ void wipe(std::string& secret) noexcept {
     size_t const length = secret.size();
     // Within the capacity, so nothing is allocated and nothing can throw.
     secret.resize(secret.capacity());
-    explicit_bzero(secret.data(), secret.size());
+    wipeBytes(secret.data(), secret.size());
     secret.resize(length);
 }
 

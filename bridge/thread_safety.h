@@ -2,7 +2,7 @@
 // what; other compilers see nothing.
 #pragma once
 
-#include <mutex>
+#include "platform_mutex.h"
 
 #if defined(__clang__)
 #define VELMORA_THREAD_ANNOTATION(x) __attribute__((x))
@@ -22,9 +22,9 @@
 
 namespace velmora_discord {
 
-// A plain exclusive, non-recursive mutex the analysis knows about. Its
-// destructor does nothing, so a thread still inside the library at exit
-// finds it usable.
+// A plain exclusive, non-recursive mutex the analysis knows about, over the
+// platform's lock. It is constant-initialised and its destructor does
+// nothing, so a thread still inside the library at exit finds it usable.
 class VELMORA_CAPABILITY("mutex") Mutex {
 public:
     constexpr Mutex() noexcept = default;
@@ -35,7 +35,7 @@ public:
     void unlock() VELMORA_RELEASE() { mutex_.unlock(); }
 
 private:
-    std::mutex mutex_;
+    PlatformMutex mutex_;
 };
 
 // Holds a Mutex for the scope.

@@ -1,13 +1,19 @@
 # Installs a build into a temporary prefix and checks the kit as a game
 # developer gets it: its files where ship/CMakeLists.txt lays them out, the
-# installed library stripped (its debug info beside it under debug/), its
-# interface, everything it needs found with no LD_LIBRARY_PATH, the jars'
-# contents, version and module names, and a JVM that runs against the
-# installed files only, with the jars on the class path and on the module path.
-#   cmake -DBUILD_DIR=<build> -DKIT=shipping|tests -DVERSION=<x.y.z> -DJAVA=<java> -DJAVAC=<javac> -DJAR=<jar>
-#         -DNATIVES_MODULE=<name> -DSIMULATOR_MODULE=<name> "-DJVM_OPTIONS=<list>" -DREADELF=<readelf>
-#         -DGLIBC_FLOOR=<x.y> -DABI_CHECK=<check_library_abi.cmake>
-#         -DPROBES=<folder of KitProbe.java, TestKitProbe.java> -P check_install_kit.cmake
+# installed library stripped (its debug info beside it under debug/), what
+# the loader sees of it, the jars' contents, version and module names and,
+# where the library runs here, everything it needs found with no
+# LD_LIBRARY_PATH and a JVM that runs against the installed files only, with
+# the jars on the class path and on the module path; on Windows, where no
+# JVM runs, a program that loads the installed DLLs as a JVM does.
+#   cmake -DBUILD_DIR=<build> -DKIT=shipping|tests -DVERSION=<x.y.z> -DJAR=<jar>
+#         -DNATIVES_MODULE=<name> -DSIMULATOR_MODULE=<name>
+#         -DLIBRARY_NAME=<file> -DSDK_NAME=<file> -DSIM_JNI_NAME=<file> -DOBJDUMP=<objdump>
+#         "-DLIBRARY_CHECK=<the library check's arguments after -DLIBRARY>"
+#         [-DJAVA=<java> -DJAVAC=<javac> "-DJVM_OPTIONS=<list>" -DLDD=<ldd> -DPROBES=<folder of KitProbe.java,
+#          TestKitProbe.java>]
+#         [-DLOAD_PROBE=<load_probe.exe> -DEMULATOR=<what runs it> -DHOST_PATHS_DRIVE=<drive of host paths>]
+#         -P check_install_kit.cmake
 # The prefix is removed whatever happens.
 
 include(${CMAKE_CURRENT_LIST_DIR}/scratch_folder.cmake)
@@ -30,16 +36,15 @@ else()
     set(debug_dir for-tests-only/debug)
     set(natives_jar for-tests-only/velmora-discord-${VERSION}.jar)
     set(simulator_jar for-tests-only/velmora-discord-simulator-${VERSION}.jar)
-    set(expected for-tests-only/README.md ${lib_dir}/libvelmora_sim_jni.so)
+    set(expected for-tests-only/README.md ${lib_dir}/${SIM_JNI_NAME})
     set(jars ${natives_jar} ${simulator_jar})
     set(modules ${NATIVES_MODULE} ${SIMULATOR_MODULE})
     set(classes net/quorvane/Velmora/discord/SocialSdkBackend net/quorvane/Velmora/discord/sim/SimulatedDiscord)
     set(probe TestKitProbe)
     set(expected_output "signed in to the simulated Discord")
 endif()
-set(library "${prefix}/${lib_dir}/libvelmora_discord.so")
-list(APPEND expected ${jars} ${lib_dir}/libvelmora_discord.so ${lib_dir}/libdiscord_partner_sdk.so
-    ${debug_dir}/libvelmora_discord.so.debug)
+set(library "${prefix}/${lib_dir}/${LIBRARY_NAME}")
+list(APPEND expected ${jars} ${lib_dir}/${LIBRARY_NAME} ${lib_dir}/${SDK_NAME} ${debug_dir}/${LIBRARY_NAME}.debug)
 list(TRANSFORM jars PREPEND "${prefix}/" OUTPUT_VARIABLE jar_paths)
 list(JOIN jar_paths ":" class_path)
 
@@ -52,21 +57,22 @@ if(NOT installed STREQUAL expected)
     fail("installed [${installed}]\nexpected [${expected}]")
 endif()
 
-step("checking the installed library's interface"
-    ${CMAKE_COMMAND} -DLIBRARY=${library} -DREADELF=${READELF} -DGLIBC_FLOOR=${GLIBC_FLOOR} -P ${ABI_CHECK})
+step("checking the installed library's interface" ${CMAKE_COMMAND} -DLIBRARY=${library} ${LIBRARY_CHECK})
 
-step("reading the library's sections" ${READELF} --wide --sections "${library}")
+step("reading the library's sections" ${OBJDUMP} --section-headers "${library}")
 if(step_output MATCHES "\\.debug_info" OR NOT step_output MATCHES "\\.gnu_debuglink")
     fail("the installed library is not stripped down to a link to its debug info")
 endif()
-step("reading the debug info's sections" ${READELF} --wide --sections "${prefix}/${debug_dir}/libvelmora_discord.so.debug")
+step("reading the debug info's sections" ${OBJDUMP} --section-headers "${prefix}/${debug_dir}/${LIBRARY_NAME}.debug")
 if(NOT step_output MATCHES "\\.debug_info")
-    fail("${debug_dir}/libvelmora_discord.so.debug holds no debug info")
+    fail("${debug_dir}/${LIBRARY_NAME}.debug holds no debug info")
 endif()
 
-step("ldd" ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ldd "${library}")
-if(step_output MATCHES "not found")
-    fail("the installed library's dependencies are not all found:\n${step_output}")
+if(LDD)
+    step("ldd" ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${LDD} "${library}")
+    if(step_output MATCHES "not found")
+        fail("the installed library's dependencies are not all found:\n${step_output}")
+    endif()
 endif()
 
 # Each jar: its class and source, its version, and the module name the JDK gives it.
@@ -90,23 +96,34 @@ foreach(jar module class IN ZIP_LISTS jars modules classes)
     endif()
 endforeach()
 
-step("compiling ${probe}" ${JAVAC} --release 17 -Xlint:all -Werror -classpath "${class_path}"
-    -d "${scratch}/probe" "${PROBES}/${probe}.java")
-# On the class path the jars are in the unnamed module; on the module path
-# they are named modules, which need native access by their names.
-set(on_the_class_path ${JVM_OPTIONS} -classpath "${class_path}:${scratch}/probe")
-list(FILTER JVM_OPTIONS EXCLUDE REGEX "^--enable-native-access=")
-list(JOIN modules "," module_names)
-set(on_the_module_path ${JVM_OPTIONS} --module-path "${class_path}" --add-modules ${module_names}
-    --enable-native-access=${module_names} -classpath "${scratch}/probe")
-foreach(jars_placed IN ITEMS on_the_class_path on_the_module_path)
-    string(REPLACE "_" " " placement ${jars_placed})
-    step("running ${probe} against the installed kit, its jars ${placement}"
-        ${JAVA} ${${jars_placed}} -Xcheck:jni "-Djava.library.path=${prefix}/${lib_dir}" ${probe})
-    if(NOT step_output MATCHES "${expected_output}" OR step_output MATCHES "WARNING|ERROR")
-        fail("${probe} against the installed kit, its jars ${placement}:\n${step_output}")
-    endif()
+if(LOAD_PROBE)
+    # From a folder of its own, as java.exe is: beside the probe, Windows would find the SDK.
+    file(COPY "${LOAD_PROBE}" DESTINATION "${scratch}/game")
+    cmake_path(GET LOAD_PROBE FILENAME load_probe)
+    step("loading the kit's DLLs as a JVM does"
+        ${EMULATOR} "${scratch}/game/${load_probe}" "${HOST_PATHS_DRIVE}${prefix}/${lib_dir}")
     message(STATUS "${step_output}")
-endforeach()
+endif()
+
+if(JAVA)
+    step("compiling ${probe}" ${JAVAC} --release 17 -Xlint:all -Werror -classpath "${class_path}"
+        -d "${scratch}/probe" "${PROBES}/${probe}.java")
+    # On the class path the jars are in the unnamed module; on the module path
+    # they are named modules, which need native access by their names.
+    set(on_the_class_path ${JVM_OPTIONS} -classpath "${class_path}:${scratch}/probe")
+    list(FILTER JVM_OPTIONS EXCLUDE REGEX "^--enable-native-access=")
+    list(JOIN modules "," module_names)
+    set(on_the_module_path ${JVM_OPTIONS} --module-path "${class_path}" --add-modules ${module_names}
+        --enable-native-access=${module_names} -classpath "${scratch}/probe")
+    foreach(jars_placed IN ITEMS on_the_class_path on_the_module_path)
+        string(REPLACE "_" " " placement ${jars_placed})
+        step("running ${probe} against the installed kit, its jars ${placement}"
+            ${JAVA} ${${jars_placed}} -Xcheck:jni "-Djava.library.path=${prefix}/${lib_dir}" ${probe})
+        if(NOT step_output MATCHES "${expected_output}" OR step_output MATCHES "WARNING|ERROR")
+            fail("${probe} against the installed kit, its jars ${placement}:\n${step_output}")
+        endif()
+        message(STATUS "${step_output}")
+    endforeach()
+endif()
 
 file(REMOVE_RECURSE "${scratch}")

@@ -6,15 +6,7 @@
 # loads on a player's Linux of that glibc whatever its libstdc++.
 #   cmake -DLIBRARY=<lib> -DREADELF=<readelf> [-DGLIBC_FLOOR=<x.y>] -P check_library_abi.cmake
 
-set(natives
-    nativeInit nativeRunCallbacks nativeShutdown nativeSocialStatus nativeAuthorize nativeTakeRefreshToken
-    nativeUpdatePresence nativeClearPresence nativeSendActivityInvite nativePollInviteResult
-    nativePollJoinSecret nativeGetFriends)
-set(expected)
-foreach(native IN LISTS natives)
-    list(APPEND expected "Java_net_quorvane_Velmora_discord_SocialSdkBackend_${native}")
-endforeach()
-list(SORT expected)
+include(${CMAKE_CURRENT_LIST_DIR}/library_exports.cmake)
 
 if(NOT EXISTS "${LIBRARY}")
     message(FATAL_ERROR "no library at ${LIBRARY}")
@@ -52,15 +44,7 @@ endforeach()
 list(SORT exported)
 
 set(problems)
-if(NOT exported STREQUAL expected)
-    set(unexpected ${exported})
-    list(REMOVE_ITEM unexpected ${expected})
-    set(missing ${expected})
-    if(exported)
-        list(REMOVE_ITEM missing ${exported})
-    endif()
-    list(APPEND problems "exports differ; unexpected: [${unexpected}] missing: [${missing}]")
-endif()
+compare_exports("${exported}")
 if(misbound)
     list(APPEND problems "not global functions: [${misbound}]")
 endif()

@@ -1,13 +1,15 @@
 # Proves a real SDK needs no source change: lays our stand-in out as the
-# published archive does (include/discordpp.h, include/cdiscord.h,
+# published archive does for this platform (include/discordpp.h,
+# include/cdiscord.h, and at RUNTIME_PATH the library the game runs with, at
+# LINK_PATH the file the library links: on Linux both are
 # lib/release/libdiscord_partner_sdk.so), as the build's
 # velmora_simulated_sdk_folder target does, and builds the library against it
 # from a fresh tree with the tests off. Then: a folder without cdiscord.h is
 # refused; the SDK library updated in place, even with an older file time,
 # reaches the build's copy; pointing the build at another folder takes that
-# folder's header and library; with the tests on, their configuration
-# builds and passes (the library's interface and the installed kit); and its
-# kit installs beside the test kit of TESTS_BUILD in one prefix.
+# folder's header and library; with the tests on, their configuration builds
+# and passes (the library's interface and the installed kit); and, given
+# READELF, its kit installs beside the test kit of TESTS_BUILD in one prefix.
 # The nested builds and test runs take their parallel level from
 # CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL when set (make test
 # sets both to its JOBS); the build otherwise uses every core.
@@ -17,25 +19,26 @@ include(${CMAKE_CURRENT_LIST_DIR}/scratch_folder.cmake)
 include(${SOURCE_DIR}/sdk/lay_out_sdk_folder.cmake)
 set(build_dir "${scratch}/build")
 
-# An SDK folder as the archive lays it out; a VARIANT marks its library's bytes apart.
+# An SDK folder as the archive lays it out; a VARIANT appended to its
+# library marks its bytes apart (ELF and PE loaders ignore what follows the
+# last section).
 function(lay_out_sdk folder variant)
-    velmora_lay_out_sdk_folder("${folder}" "${SDK_INCLUDE}" "${SDK_LIBRARY}")
-    file(WRITE "${scratch}/variant.txt" "${variant}")
-    step("marking the SDK library ${variant}" ${OBJCOPY} --add-section .velmora_variant=${scratch}/variant.txt
-        "${folder}/lib/release/libdiscord_partner_sdk.so")
+    velmora_lay_out_sdk_folder("${folder}" "${SDK_INCLUDE}" "${SDK_RUNTIME}" "${RUNTIME_PATH}" "${SDK_LINK}"
+                               "${LINK_PATH}")
+    file(APPEND "${folder}/${RUNTIME_PATH}" "velmora variant ${variant}")
 endfunction()
 
 function(expect_copy_of folder)
-    file(SHA256 "${folder}/lib/release/libdiscord_partner_sdk.so" expected)
-    file(SHA256 "${build_dir}/lib/libdiscord_partner_sdk.so" placed)
+    file(SHA256 "${folder}/${RUNTIME_PATH}" expected)
+    file(SHA256 "${build_dir}/${OUTPUT_FOLDER}/${SDK_NAME}" placed)
     if(NOT placed STREQUAL expected)
-        fail("the SDK library beside libvelmora_discord.so is not the one in ${folder}")
+        fail("the SDK library beside ${LIBRARY_NAME} is not the one in ${folder}")
     endif()
 endfunction()
 
+cmake_path(GET RUNTIME_PATH FILENAME SDK_NAME)
 set(configure ${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${build_dir}" -G "${GENERATOR}"
-    -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM} -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+    -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM} ${TOOLCHAIN} -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 set(build ${CMAKE_COMMAND} --build "${build_dir}")
 if(DEFINED ENV{CMAKE_BUILD_PARALLEL_LEVEL})
     message(STATUS "Nested builds run $ENV{CMAKE_BUILD_PARALLEL_LEVEL} jobs at once")
@@ -46,7 +49,8 @@ endif()
 
 # Only discordpp.h: the published archive always has both headers.
 file(COPY "${SDK_INCLUDE}/discordpp.h" DESTINATION "${scratch}/half_sdk/include")
-file(COPY "${SDK_LIBRARY}" DESTINATION "${scratch}/half_sdk/lib/release")
+configure_file("${SDK_RUNTIME}" "${scratch}/half_sdk/${RUNTIME_PATH}" COPYONLY)
+configure_file("${SDK_LINK}" "${scratch}/half_sdk/${LINK_PATH}" COPYONLY)
 execute_process(COMMAND ${configure} -DVELMORA_SOCIAL_SDK_DIR=${scratch}/half_sdk -DVELMORA_BUILD_TESTS=OFF
     RESULT_VARIABLE failed OUTPUT_QUIET ERROR_VARIABLE refusal)
 if(NOT failed OR NOT refusal MATCHES "cdiscord\\.h")
@@ -59,13 +63,12 @@ step("configuring against the SDK folder"
     ${configure} -DVELMORA_SOCIAL_SDK_DIR=${scratch}/sdk -DVELMORA_BUILD_TESTS=OFF)
 step("building" ${build})
 step("checking its interface"
-    ${CMAKE_COMMAND} -DLIBRARY=${build_dir}/lib/libvelmora_discord.so -DREADELF=${READELF} -P "${ABI_CHECK}")
+    ${CMAKE_COMMAND} -DLIBRARY=${build_dir}/${OUTPUT_FOLDER}/${LIBRARY_NAME} ${LIBRARY_CHECK})
 expect_copy_of("${scratch}/sdk")
 
-file(REMOVE "${scratch}/sdk/lib/release/libdiscord_partner_sdk.so")
+file(REMOVE "${scratch}/sdk/${RUNTIME_PATH}")
 lay_out_sdk("${scratch}/sdk" updated)
-step("dating the updated SDK library back"
-    touch -d "2001-01-01" "${scratch}/sdk/lib/release/libdiscord_partner_sdk.so")
+step("dating the updated SDK library back" touch -d "2001-01-01" "${scratch}/sdk/${RUNTIME_PATH}")
 step("building after the SDK was updated in place" ${build})
 expect_copy_of("${scratch}/sdk")
 
@@ -83,8 +86,10 @@ step("building with the tests on" ${build})
 step("running the tests that need no simulator"
     ${CMAKE_CTEST_COMMAND} --test-dir "${build_dir}" --output-on-failure --no-tests=error)
 
-step("installing its kit and the test kit into one prefix"
-    ${CMAKE_COMMAND} -DSHIPPING_BUILD=${build_dir} -DTESTS_BUILD=${TESTS_BUILD} -DREADELF=${READELF}
-    -P ${CMAKE_CURRENT_LIST_DIR}/check_kits_side_by_side.cmake)
+if(READELF)
+    step("installing its kit and the test kit into one prefix"
+        ${CMAKE_COMMAND} -DSHIPPING_BUILD=${build_dir} -DTESTS_BUILD=${TESTS_BUILD} -DREADELF=${READELF}
+        -P ${CMAKE_CURRENT_LIST_DIR}/check_kits_side_by_side.cmake)
+endif()
 
 file(REMOVE_RECURSE "${scratch}")

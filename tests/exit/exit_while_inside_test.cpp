@@ -6,8 +6,6 @@
 // object of ordinary priority, the library's among them; what the pump then
 // delivers must find the library's state still there. Exit code 0 when it
 // did; a sanitizer's report (heap-use-after-free) ends the process otherwise.
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -46,7 +44,7 @@ struct ReleaseThePumpLate {
         // The simulator marks the client Ready just before it calls the status callback.
         if (velmora_sim::status() != discordpp::Client::Status::Ready) {
             std::fputs("exit test: the late pump delivered nothing, so it proved nothing\n", stderr);
-            _exit(1);
+            std::_Exit(1);
         }
     }
 };
@@ -54,7 +52,7 @@ __attribute__((init_priority(101))) ReleaseThePumpLate releaseThePumpLate;
 
 void parkForever() {
     for (;;) {
-        pause();
+        std::this_thread::sleep_for(24h);
     }
 }
 

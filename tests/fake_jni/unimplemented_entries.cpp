@@ -43,6 +43,10 @@ struct Unimplemented<Name, Result(JNICALL*)(Args..., ...)> {
 
 }  // namespace
 
+// MinGW's va_list is a pointer type with an attribute that a template
+// argument drops: the entries taking one are typed alike all the same.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-attributes"
 void installUnimplementedEntries(JNINativeInterface_& table) {
 #define VELMORA_UNIMPLEMENTED_ENTRY(name)                                 \
     {                                                                     \
@@ -54,5 +58,6 @@ void installUnimplementedEntries(JNINativeInterface_& table) {
     VELMORA_JNI_TABLE_ENTRIES(VELMORA_UNIMPLEMENTED_ENTRY)
 #undef VELMORA_UNIMPLEMENTED_ENTRY
 }
+#pragma GCC diagnostic pop
 
 }  // namespace velmora_fake_jni

@@ -1,11 +1,10 @@
 #include "counting_allocator.h"
 
-#include <malloc.h>
-
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include "heap_blocks.h"
 
 namespace velmora_faults::allocations {
 namespace {
@@ -39,21 +38,13 @@ bool failsNow() {
     return failing;
 }
 
-void* fromMalloc(size_t size, size_t alignment) noexcept {
-    if (alignment <= alignof(std::max_align_t)) {
-        return std::malloc(size);
-    }
-    void* block = nullptr;
-    return posix_memalign(&block, alignment, size) == 0 ? block : nullptr;
-}
-
 void* tryAllocate(size_t size, size_t alignment) noexcept {
     if (failsNow()) {
         return nullptr;
     }
-    void* const block = fromMalloc(size == 0 ? 1 : size, alignment);
+    void* const block = heap::take(size == 0 ? 1 : size, alignment);
     if (block != nullptr && g_zeroFillNewBlocks.load(std::memory_order_relaxed)) {
-        std::memset(block, 0, malloc_usable_size(block));
+        std::memset(block, 0, heap::usableSize(block, alignment));
     }
     return block;
 }
@@ -69,29 +60,21 @@ void* allocate(size_t size, size_t alignment) {
 size_t alignmentOf(std::align_val_t alignment) { return static_cast<size_t>(alignment); }
 
 // The observer is taken away while it runs, so a block it frees is not observed.
-VELMORA_ALLOCATOR_HOOK void release(void* block, size_t size) noexcept {
+VELMORA_ALLOCATOR_HOOK void release(void* block, size_t size, size_t alignment) noexcept {
     FreeObserver const observer = t_freeObserver;
     if (block != nullptr && observer != nullptr && t_arm.pauses == 0) {
         t_freeObserver = nullptr;
         observer(block, size);
         t_freeObserver = observer;
     }
-    std::free(block);
+    heap::giveBack(block, alignment);
 }
 
-VELMORA_ALLOCATOR_HOOK void release(void* block) noexcept {
-    release(block, block == nullptr ? 0 : malloc_usable_size(block));
+VELMORA_ALLOCATOR_HOOK void releaseUnsized(void* block, size_t alignment) noexcept {
+    release(block, block == nullptr ? 0 : heap::usableSize(block, alignment), alignment);
 }
 
 }  // namespace
-
-extern "C" char const __start_velmora_allocator_hook[];
-extern "C" char const __stop_velmora_allocator_hook[];
-
-bool isAllocatorHook(void const* code) {
-    auto const* const address = static_cast<char const*>(code);
-    return address >= __start_velmora_allocator_hook && address < __stop_velmora_allocator_hook;
-}
 
 void observeFrees(FreeObserver observer) { t_freeObserver = observer; }
 
@@ -135,24 +118,34 @@ void* operator new[](size_t size, std::align_val_t alignment, std::nothrow_t con
 }
 
 using velmora_faults::allocations::release;
+using velmora_faults::allocations::releaseUnsized;
 
-VELMORA_ALLOCATOR_HOOK void operator delete(void* block) noexcept { release(block); }
-VELMORA_ALLOCATOR_HOOK void operator delete[](void* block) noexcept { release(block); }
-VELMORA_ALLOCATOR_HOOK void operator delete(void* block, size_t size) noexcept { release(block, size); }
-VELMORA_ALLOCATOR_HOOK void operator delete[](void* block, size_t size) noexcept { release(block, size); }
-VELMORA_ALLOCATOR_HOOK void operator delete(void* block, std::nothrow_t const&) noexcept { release(block); }
-VELMORA_ALLOCATOR_HOOK void operator delete[](void* block, std::nothrow_t const&) noexcept { release(block); }
-VELMORA_ALLOCATOR_HOOK void operator delete(void* block, std::align_val_t) noexcept { release(block); }
-VELMORA_ALLOCATOR_HOOK void operator delete[](void* block, std::align_val_t) noexcept { release(block); }
-VELMORA_ALLOCATOR_HOOK void operator delete(void* block, size_t size, std::align_val_t) noexcept {
-    release(block, size);
+VELMORA_ALLOCATOR_HOOK void operator delete(void* block) noexcept { releaseUnsized(block, kPlain); }
+VELMORA_ALLOCATOR_HOOK void operator delete[](void* block) noexcept { releaseUnsized(block, kPlain); }
+VELMORA_ALLOCATOR_HOOK void operator delete(void* block, size_t size) noexcept { release(block, size, kPlain); }
+VELMORA_ALLOCATOR_HOOK void operator delete[](void* block, size_t size) noexcept { release(block, size, kPlain); }
+VELMORA_ALLOCATOR_HOOK void operator delete(void* block, std::nothrow_t const&) noexcept {
+    releaseUnsized(block, kPlain);
 }
-VELMORA_ALLOCATOR_HOOK void operator delete[](void* block, size_t size, std::align_val_t) noexcept {
-    release(block, size);
+VELMORA_ALLOCATOR_HOOK void operator delete[](void* block, std::nothrow_t const&) noexcept {
+    releaseUnsized(block, kPlain);
 }
-VELMORA_ALLOCATOR_HOOK void operator delete(void* block, std::align_val_t, std::nothrow_t const&) noexcept {
-    release(block);
+VELMORA_ALLOCATOR_HOOK void operator delete(void* block, std::align_val_t alignment) noexcept {
+    releaseUnsized(block, alignmentOf(alignment));
 }
-VELMORA_ALLOCATOR_HOOK void operator delete[](void* block, std::align_val_t, std::nothrow_t const&) noexcept {
-    release(block);
+VELMORA_ALLOCATOR_HOOK void operator delete[](void* block, std::align_val_t alignment) noexcept {
+    releaseUnsized(block, alignmentOf(alignment));
+}
+VELMORA_ALLOCATOR_HOOK void operator delete(void* block, size_t size, std::align_val_t alignment) noexcept {
+    release(block, size, alignmentOf(alignment));
+}
+VELMORA_ALLOCATOR_HOOK void operator delete[](void* block, size_t size, std::align_val_t alignment) noexcept {
+    release(block, size, alignmentOf(alignment));
+}
+VELMORA_ALLOCATOR_HOOK void operator delete(void* block, std::align_val_t alignment, std::nothrow_t const&) noexcept {
+    releaseUnsized(block, alignmentOf(alignment));
+}
+VELMORA_ALLOCATOR_HOOK void operator delete[](void* block, std::align_val_t alignment,
+                                              std::nothrow_t const&) noexcept {
+    releaseUnsized(block, alignmentOf(alignment));
 }

@@ -2,9 +2,9 @@
 // counting_allocator.cpp, SQLite-style: armed on one thread, the k-th
 // allocation from then on throws std::bad_alloc (or returns null, for the
 // nothrow forms), and in the second mode every allocation after it fails
-// too. The blocks come from malloc, so AddressSanitizer's leak check still
-// sees each of them. A thread can also have each block it frees shown to an
-// observer first.
+// too. The blocks come from the C runtime's heap (heap_blocks.h), so
+// AddressSanitizer's leak check still sees each of them. A thread can also
+// have each block it frees shown to an observer first.
 #pragma once
 
 #include <cstddef>
@@ -36,8 +36,8 @@ public:
 uint64_t failuresInjected();
 
 // Called for each block freed on the thread that set it, while no Pause
-// lives there, with the block's size (malloc_usable_size for an unsized
-// delete), before the block goes back to malloc.
+// lives there, with the block's size (its usable size for an unsized
+// delete), before the block goes back to the heap.
 using FreeObserver = void (*)(void const* block, size_t size);
 // Sets the calling thread's observer; null removes it.
 void observeFrees(FreeObserver observer);
@@ -49,7 +49,8 @@ void zeroFillNewBlocks(bool on);
 
 // The allocator's delete path carries this attribute, and so must a
 // FreeObserver and what it calls before it looks at the stack: code that
-// isAllocatorHook tells apart from its callers.
+// isAllocatorHook tells apart from its callers. Defined with the
+// freed-block scan (freed_blocks.cpp), which reads ELF's section bounds.
 #define VELMORA_ALLOCATOR_HOOK [[gnu::section("velmora_allocator_hook"), gnu::noinline]]
 bool isAllocatorHook(void const* code);
 

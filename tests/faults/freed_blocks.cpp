@@ -185,6 +185,19 @@ void growFor(Item*& items, size_t& capacity, size_t needed) {
 
 }  // namespace
 
+namespace allocations {
+
+// The linker's bounds of the code that carries VELMORA_ALLOCATOR_HOOK.
+extern "C" char const __start_velmora_allocator_hook[];
+extern "C" char const __stop_velmora_allocator_hook[];
+
+bool isAllocatorHook(void const* code) {
+    auto const* const address = static_cast<char const*>(code);
+    return address >= __start_velmora_allocator_hook && address < __stop_velmora_allocator_hook;
+}
+
+}  // namespace allocations
+
 FreedBlocks::FreedBlocks(Whose whose) : whose_(whose) {
     if (g_executable.count == 0) {
         dl_iterate_phdr(noteCodeRanges, nullptr);

@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <array>
-#include <barrier>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -36,6 +35,7 @@
 #include "lifecycle_generations.h"
 #include "refresh_ledger.h"
 #include "road_after_storm.h"
+#include "rounds.h"
 #include "support/library_test.h"
 #include "watchdog.h"
 
@@ -58,6 +58,9 @@ constexpr int kDriver = kPump + 1;
 constexpr int kThreads = kDriver + 1;
 // Each storm ends with the lifecycle threads' last race and the road after it.
 constexpr std::chrono::milliseconds kStormLength{400};
+
+// How many times the chosen duration a run may take to reach the races.
+constexpr int kMostRunsUntilTheRaces = 10;
 
 // A few seconds by default; VELMORA_STRESS_SECONDS runs it longer.
 std::chrono::duration<double> stressDuration() {
@@ -123,9 +126,16 @@ velmora_stress::PresenceArguments somePresence(std::mt19937_64& random) {
     return presence;
 }
 
+// A random pause of up to longest. A sleep below a millisecond returns at
+// once under winpthreads, so what it leaves of the pause is spent yielding.
 void pause(std::mt19937_64& random, std::chrono::microseconds longest) {
     auto const longestCount = static_cast<uint64_t>(longest.count());
-    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(random() % (longestCount + 1))));
+    std::chrono::microseconds const chosen(static_cast<int64_t>(random() % (longestCount + 1)));
+    auto const until = std::chrono::steady_clock::now() + chosen;
+    std::this_thread::sleep_for(chosen);
+    while (std::chrono::steady_clock::now() < until) {
+        std::this_thread::yield();
+    }
 }
 
 class StressTest : public LibraryTest {
@@ -250,7 +260,7 @@ protected:
         std::mt19937_64 random(seed);
         size_t const progress = static_cast<size_t>(index);
         for (;;) {
-            rounds_.arrive_and_wait();
+            rounds_.arriveAndWait();
             if (lastRound_) {
                 break;
             }
@@ -350,6 +360,11 @@ protected:
         checkWhatTheStormLeft(seed);
     }
 
+    // A refresh token taken and a join secret checked for order.
+    bool reachedTheRaces() const {
+        return !invariants_.refreshTokensTaken().empty() && invariants_.joinSecretsOrdered() > 0;
+    }
+
     void checkWhatTheStormLeft(uint64_t seed) {
         GameCalls calls(jvm);
         velmora_stress::settle(calls);
@@ -387,11 +402,7 @@ protected:
     std::atomic<bool> lifecycleStopping_{false};
     // Decided as each round starts, read by the lifecycle threads after it.
     bool lastRound_ = false;
-    struct DecideTheRound {
-        StressTest* test;
-        void operator()() const noexcept { test->lastRound_ = test->lifecycleStopping_.load(); }
-    };
-    std::barrier<DecideTheRound> rounds_{kLifecycleThreads, DecideTheRound{this}};
+    velmora_stress::Rounds rounds_{kLifecycleThreads, [this] { lastRound_ = lifecycleStopping_.load(); }};
     std::array<std::atomic<uint64_t>, kThreads> calls_{};  // by thread, for the watchdog
     velmora_stress::LifecycleGenerations generations_;
     uint64_t joinSequence_ = 0;  // the driver's
@@ -406,10 +417,18 @@ TEST_F(StressTest, EveryNativeFromManyThreadsKeepsEveryPromise) {
     auto const duration = stressDuration();
     uint64_t const seed = std::random_device{}();
 
+    // On a machine slow for this many threads (two cores, an emulation
+    // layer) a few seconds may not reach the races: it storms on until they
+    // are, for a while.
     auto const started = std::chrono::steady_clock::now();
-    do {
+    auto const longest = duration * kMostRunsUntilTheRaces;
+    for (;;) {
         storm(seed + storms_ * 1000);
-    } while (std::chrono::steady_clock::now() - started < duration && !HasFailure());
+        auto const ran = std::chrono::steady_clock::now() - started;
+        if (HasFailure() || ran >= longest || (ran >= duration && reachedTheRaces())) {
+            break;
+        }
+    }
     std::chrono::duration<double> const ran = std::chrono::steady_clock::now() - started;
     shutdown();
     std::string const written = diagnostics->text();

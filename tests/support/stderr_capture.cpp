@@ -1,47 +1,39 @@
 #include "stderr_capture.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "capture_file.h"
+
 namespace velmora_tests {
+
+namespace {
+constexpr int kStandardError = 2;
+}
 
 StderrCapture::StderrCapture() {
     std::fflush(stderr);
-    char path[] = "/tmp/velmora-stderr-XXXXXX";
-    captureFile_ = mkstemp(path);
+    captureFile_ = capture_file::openScratch();
     if (captureFile_ < 0) {
         ADD_FAILURE() << "cannot make a capture file";
         std::abort();
     }
-    unlink(path);
-    savedStderr_ = dup(STDERR_FILENO);
-    dup2(captureFile_, STDERR_FILENO);
+    savedStderr_ = capture_file::duplicate(kStandardError);
+    capture_file::redirect(captureFile_, kStandardError);
 }
 
 StderrCapture::~StderrCapture() {
     std::fflush(stderr);
-    dup2(savedStderr_, STDERR_FILENO);
-    close(savedStderr_);
-    close(captureFile_);
+    capture_file::redirect(savedStderr_, kStandardError);
+    capture_file::close(savedStderr_);
+    capture_file::close(captureFile_);
 }
 
 std::string StderrCapture::text() const {
     std::fflush(stderr);
-    std::string captured;
-    char buffer[4096];
-    off_t offset = 0;
-    for (;;) {
-        ssize_t const got = pread(captureFile_, buffer, sizeof buffer, offset);
-        if (got <= 0) {
-            break;
-        }
-        captured.append(buffer, static_cast<size_t>(got));
-        offset += got;
-    }
-    return captured;
+    return capture_file::contents(captureFile_);
 }
 
 }  // namespace velmora_tests

@@ -6,6 +6,9 @@ package net.quorvane.Velmora.discord;
  */
 public final class SocialSdkBackend {
     static {
+        // The SDK first: Windows finds a DLL's imports in java.exe's folder,
+        // not in the DLL's, but takes a DLL the process has loaded already.
+        System.loadLibrary("discord_partner_sdk");
         System.loadLibrary("velmora_discord");
     }
 

@@ -3,6 +3,9 @@ package net.quorvane.Velmora.discord;
 /** The game's way to Discord: the twelve natives of libvelmora_discord. */
 public final class SocialSdkBackend {
     static {
+        // The SDK first: Windows finds a DLL's imports in java.exe's folder,
+        // not in the DLL's, but takes a DLL the process has loaded already.
+        System.loadLibrary("discord_partner_sdk");
         System.loadLibrary("velmora_discord");
     }
 

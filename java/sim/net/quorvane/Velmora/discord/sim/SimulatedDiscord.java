@@ -23,6 +23,8 @@ import java.util.function.Function;
  */
 public final class SimulatedDiscord {
     static {
+        // The simulated SDK first, as SocialSdkBackend loads the SDK.
+        System.loadLibrary("discord_partner_sdk");
         System.loadLibrary("velmora_sim_jni");
     }
 

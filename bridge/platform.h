@@ -1,0 +1,19 @@
+// What the library needs of its platform beyond standard C++. Each platform's
+// folder under bridge/platform/ defines these, with platform_mutex.h; the
+// build compiles the one folder of the platform it targets.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+namespace velmora_discord {
+
+// Writes the pieces and a line end to standard error as one line that no
+// other thread's line interleaves with, without allocating.
+void writeDiagnosticLine(std::span<std::string_view const> pieces) noexcept;
+
+// Overwrites the bytes with zero in a way the optimiser cannot drop.
+void wipeBytes(void* bytes, size_t size) noexcept;
+
+}  // namespace velmora_discord

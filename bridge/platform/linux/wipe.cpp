@@ -1,0 +1,9 @@
+#include <string.h>
+
+#include "bridge/platform.h"
+
+namespace velmora_discord {
+
+void wipeBytes(void* bytes, size_t size) noexcept { explicit_bzero(bytes, size); }
+
+}  // namespace velmora_discord
