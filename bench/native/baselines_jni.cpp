@@ -1,6 +1,7 @@
 // Bench-only natives of net.quorvane.Velmora.discord.bench.Baselines: the bare
-// JNI floor each library call is compared with, and the library's toJavaUtf16
-// and jstrToUtf8 reached directly. Never shipped; the version script hides everything else,
+// JNI floor each library call is compared with (for the friends list with the
+// SDK reads it needs), and the library's toJavaUtf16 and jstrToUtf8 reached
+// directly. Never shipped; the version script hides everything else,
 // the library's own natives among it.
 //
 // The harness prepares every input on its one thread before it times
@@ -8,12 +9,15 @@
 #include <jni.h>
 
 #include <deque>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bridge/local_ref.h"
+#include "bridge/no_destructor.h"
 #include "bridge/strings.h"
+#include "discordpp.h"
 
 #define BENCH_NATIVE(Result, name) \
     extern "C" JNIEXPORT Result JNICALL Java_net_quorvane_Velmora_discord_bench_Baselines_##name
@@ -21,6 +25,7 @@
 namespace {
 
 using velmora_discord::LocalRef;
+using velmora_discord::NoDestructor;
 
 // One text as bytes and as the UTF-16 units of the string they make.
 struct Text {
@@ -141,23 +146,59 @@ BENCH_NATIVE(jint, prepareRecords)(JNIEnv* env, jclass, jobjectArray records) {
     });
 }
 
-// The fastest bare path to the same array: the class looked up once, one
-// NewStringUTF per record, each local reference dropped once stored.
-BENCH_NATIVE(jobjectArray, bareStringArray)(JNIEnv* env, jclass) {
-    return reportingToJava<jobjectArray>(env, [&]() -> jobjectArray {
-        LocalRef<jobjectArray> array(
-            env, env->NewObjectArray(static_cast<jsize>(g_records.size()), g_stringClass, nullptr));
-        if (array.get() == nullptr) {
+// The fastest bare path to the array of the prepared records: the class
+// looked up once, one NewStringUTF per record, each local reference dropped
+// once stored.
+jobjectArray preparedRecordsArray(JNIEnv* env) {
+    LocalRef<jobjectArray> array(
+        env, env->NewObjectArray(static_cast<jsize>(g_records.size()), g_stringClass, nullptr));
+    if (array.get() == nullptr) {
+        return nullptr;
+    }
+    jsize index = 0;
+    for (std::string const& record : g_records) {
+        LocalRef<jstring> const element(env, env->NewStringUTF(record.c_str()));
+        if (element.get() == nullptr) {
             return nullptr;
         }
-        jsize index = 0;
-        for (std::string const& record : g_records) {
-            LocalRef<jstring> const element(env, env->NewStringUTF(record.c_str()));
-            if (element.get() == nullptr) {
-                return nullptr;
-            }
-            env->SetObjectArrayElement(array.get(), index++, element.get());
+        env->SetObjectArrayElement(array.get(), index++, element.get());
+    }
+    return array.release();
+}
+
+// Every SDK read nativeGetFriends makes, the answers dropped (calls into the
+// SDK's library, so none is left out): the status, the relationships, and of
+// each friend its type, user, name, avatar URL, status and id. This library
+// holds its own copy of the library's state, without the signed-in client, so
+// it reads through a client of its own: the simulated Discord lists the same
+// relationships to every client, and a status costs the same whatever it is.
+void readFriendsFromSdk() {
+    static NoDestructor<discordpp::Client> reader;
+    reader->GetStatus();
+    for (discordpp::RelationshipHandle const& relationship : reader->GetRelationships()) {
+        if (relationship.DiscordRelationshipType() != discordpp::RelationshipType::Friend) {
+            continue;
         }
-        return array.release();
+        std::optional<discordpp::UserHandle> const user = relationship.User();
+        if (!user || !*user) {
+            continue;
+        }
+        using Avatar = discordpp::UserHandle::AvatarType;
+        user->DisplayName();
+        user->AvatarUrl(Avatar::Png, Avatar::Png);
+        user->Status();
+        relationship.Id();
+    }
+}
+
+BENCH_NATIVE(jobjectArray, bareStringArray)(JNIEnv* env, jclass) {
+    return reportingToJava<jobjectArray>(env, [&] { return preparedRecordsArray(env); });
+}
+
+// The floor of nativeGetFriends: what it must read of the SDK, then the bare array.
+BENCH_NATIVE(jobjectArray, sdkReadsAndBareStringArray)(JNIEnv* env, jclass) {
+    return reportingToJava<jobjectArray>(env, [&] {
+        readFriendsFromSdk();
+        return preparedRecordsArray(env);
     });
 }

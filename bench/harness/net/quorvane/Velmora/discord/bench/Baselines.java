@@ -45,4 +45,10 @@ final class Baselines {
 
     /** A String[] of the kept records, built by the fastest bare path. */
     static native String[] bareStringArray();
+
+    /**
+     * The SDK reads nativeGetFriends makes of the signed-in client, their
+     * answers dropped, then the same String[] as bareStringArray.
+     */
+    static native String[] sdkReadsAndBareStringArray();
 }
