@@ -165,22 +165,6 @@ jstring decodedToJava(JNIEnv* env, std::string_view text, size_t asciiPrefix) {
     return env->NewString(units, static_cast<jsize>(count));
 }
 
-// text must be followed by a zero byte in memory (std::string guarantees it),
-// so ASCII text can go to NewStringUTF without a copy.
-jstring terminatedUtf8ToJava(JNIEnv* env, std::string_view text) {
-    if (text.empty()) {
-        return env->NewStringUTF("");
-    }
-    size_t const asciiPrefix = plainAsciiPrefix(reinterpret_cast<unsigned char const*>(text.data()), text.size());
-    if (asciiPrefix == text.size()) {
-        return env->NewStringUTF(text.data());
-    }
-    // The virtual machine makes a string from UTF-16 units several times
-    // faster than it parses anything but ASCII in (modified) UTF-8, so all
-    // other text is decoded here, checked on the way.
-    return decodedToJava(env, text, asciiPrefix);
-}
-
 constexpr size_t kLaneBytes = sizeof(Bytes16);
 
 // 0xFF at each byte where the rewrite's scan stops, 0 elsewhere: C0 and ED,
@@ -336,6 +320,21 @@ std::string jstrToUtf8(JNIEnv* env, jstring text) {
     Rewritten const rewritten = modifiedToStandardUtf8(bytes);
     buffer.used(rewritten.modifiedSize);
     return std::string(buffer.data(), rewritten.size);
+}
+
+// The zero byte after the text lets ASCII text go to NewStringUTF without a copy.
+jstring terminatedUtf8ToJava(JNIEnv* env, std::string_view text) {
+    if (text.empty()) {
+        return env->NewStringUTF("");
+    }
+    size_t const asciiPrefix = plainAsciiPrefix(reinterpret_cast<unsigned char const*>(text.data()), text.size());
+    if (asciiPrefix == text.size()) {
+        return env->NewStringUTF(text.data());
+    }
+    // The virtual machine makes a string from UTF-16 units several times
+    // faster than it parses anything but ASCII in (modified) UTF-8, so all
+    // other text is decoded here, checked on the way.
+    return decodedToJava(env, text, asciiPrefix);
 }
 
 jstring toJavaUtf16(JNIEnv* env, std::string const& utf8) { return terminatedUtf8ToJava(env, utf8); }
