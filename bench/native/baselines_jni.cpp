@@ -118,6 +118,24 @@ BENCH_NATIVE(jbyteArray, libraryJstrToUtf8Bytes)(JNIEnv* env, jclass, jstring te
     });
 }
 
+// The least a conversion must do that leaves no copy of the text in the
+// virtual machine's heap and answers a std::string: the length, the modified
+// UTF-8 into a buffer of its own, and the string made of it, up to the zero
+// the virtual machine writes. Nothing is checked, rewritten or wiped. Answers
+// the size.
+BENCH_NATIVE(jint, bareRegionToString)(JNIEnv* env, jclass, jstring text) {
+    return reportingToJava<jint>(env, [&] {
+        constexpr jsize kMostUnits = 1024;
+        char buffer[3 * kMostUnits + 1];
+        jsize const units = env->GetStringLength(text);
+        if (units > kMostUnits) {
+            throw std::length_error("text too long for the region's buffer");
+        }
+        env->GetStringUTFRegion(text, 0, units, buffer);
+        return static_cast<jint>(std::string(buffer).size());
+    });
+}
+
 // The JVM's own copy of the characters, released at once; answers its first
 // byte so the copy cannot be skipped.
 BENCH_NATIVE(jint, bareGetStringUtfChars)(JNIEnv* env, jclass, jstring text) {
@@ -202,3 +220,4 @@ BENCH_NATIVE(jobjectArray, sdkReadsAndBareStringArray)(JNIEnv* env, jclass) {
         return preparedRecordsArray(env);
     });
 }
+

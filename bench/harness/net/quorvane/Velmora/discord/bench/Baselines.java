@@ -37,6 +37,12 @@ final class Baselines {
     /** The bytes the library's jstrToUtf8 makes of the text, to check them before timing. */
     static native byte[] libraryJstrToUtf8Bytes(String text);
 
+    /**
+     * The floor of jstrToUtf8: GetStringLength, GetStringUTFRegion into a
+     * buffer and a std::string of it, nothing checked nor wiped; answers its size.
+     */
+    static native int bareRegionToString(String text);
+
     /** Bare GetStringUTFChars and ReleaseStringUTFChars of the text; answers its first byte. */
     static native int bareGetStringUtfChars(String text);
 

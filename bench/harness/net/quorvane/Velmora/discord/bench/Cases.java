@@ -13,7 +13,8 @@ import net.quorvane.Velmora.discord.SocialSdkBackend;
 final class Cases {
     static final int FRIENDS = 2000;
 
-    private static final int[] TEXT_SIZES = {32, 1024, 32 * 1024, 1024 * 1024};
+    private static final int SHORT_TEXT = 32;
+    private static final int[] TEXT_SIZES = {SHORT_TEXT, 1024, 32 * 1024, 1024 * 1024};
     // Names, statuses and secrets are no longer; a longer text shows its throughput only.
     private static final int LONGEST_TEXT_WITH_GOAL = 1024;
     private static final double CALL_GOAL = 2.0;
@@ -51,6 +52,9 @@ final class Cases {
         for (Texts.Mix mix : Texts.Mix.values()) {
             for (int size : TEXT_SIZES) {
                 rows.add(conversionToUtf8(mix, size));
+                if (size == SHORT_TEXT && !Texts.needsDecoding(Texts.of(mix, size))) {
+                    rows.add(floorOfConversionToUtf8(mix, size));
+                }
             }
         }
         return rows;
@@ -212,7 +216,7 @@ final class Cases {
                     folded += Baselines.bareNewString(text).length();
                 }
                 return folded;
-            }, size, size < LONGEST_TEXT_WITH_GOAL ? DECODED_SHORT_TEXT_GOAL : DECODED_KIB_TEXT_GOAL);
+            }, size, size == SHORT_TEXT ? DECODED_SHORT_TEXT_GOAL : DECODED_KIB_TEXT_GOAL);
         }
         requireEqual(expected, Baselines.bareNewStringUtf(text));
         return textRow(name, library, "NewStringUTF", times -> {
@@ -244,6 +248,29 @@ final class Cases {
             }
             return folded;
         }, size, Texts.needsDecoding(text) ? TO_UTF8_REWRITTEN_GOAL : TO_UTF8_GOAL);
+    }
+
+    // What any conversion with jstrToUtf8's guarantees must do (a region into
+    // a buffer of the library's, after the length, and a std::string of it),
+    // shown beside the GetStringUTFChars its goal is measured against.
+    private static Comparison floorOfConversionToUtf8(Texts.Mix mix, int size) {
+        String text = Texts.of(mix, size);
+        if (Baselines.bareRegionToString(text) != Texts.utf8(text).length) {
+            throw new IllegalStateException("the region made other bytes than the text's UTF-8");
+        }
+        return Comparison.shown("floor of jstrToUtf8, " + mix.label + ", " + sizeLabel(size), times -> {
+            long folded = 0;
+            for (int i = 0; i < times; ++i) {
+                folded += Baselines.bareRegionToString(text);
+            }
+            return folded;
+        }, "GetStringUTFChars + Release", times -> {
+            long folded = 0;
+            for (int i = 0; i < times; ++i) {
+                folded += Baselines.bareGetStringUtfChars(text);
+            }
+            return folded;
+        });
     }
 
     private static Comparison textRow(String name, Operation library, String baselineName, Operation baseline,
