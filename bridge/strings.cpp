@@ -17,38 +17,6 @@ constexpr char kInvalidUnicode[] = "[invalid Unicode]";
 
 bool isContinuation(unsigned char byte) { return (byte & 0xC0U) == 0x80U; }
 
-// Length of the well-formed UTF-8 sequence at bytes[0], or 0 when it is ill-formed.
-size_t utf8SequenceLength(unsigned char const* bytes, size_t remaining) {
-    unsigned char const lead = bytes[0];
-    if (lead < 0x80U) {
-        return 1;
-    }
-    if (lead < 0xC2U) {
-        return 0;
-    }
-    if (lead < 0xE0U) {
-        return remaining >= 2 && isContinuation(bytes[1]) ? 2 : 0;
-    }
-    if (lead < 0xF0U) {
-        if (remaining < 3 || !isContinuation(bytes[1]) || !isContinuation(bytes[2])) {
-            return 0;
-        }
-        if ((lead == 0xE0U && bytes[1] < 0xA0U) || (lead == 0xEDU && bytes[1] > 0x9FU)) {
-            return 0;
-        }
-        return 3;
-    }
-    if (lead < 0xF5U) {
-        if (remaining < 4 || !isContinuation(bytes[1]) || !isContinuation(bytes[2]) || !isContinuation(bytes[3])) {
-            return 0;
-        }
-        if ((lead == 0xF0U && bytes[1] < 0x90U) || (lead == 0xF4U && bytes[1] > 0x8FU)) {
-            return 0;
-        }
-        return 4;
-    }
-    return 0;
-}
 
 constexpr uint64_t kHighBits = 0x8080808080808080ULL;
 constexpr uint64_t kLowSevenBits = 0x7F7F7F7F7F7F7F7FULL;
@@ -57,6 +25,15 @@ uint64_t loadWord(unsigned char const* bytes) {
     uint64_t word;
     std::memcpy(&word, bytes, sizeof word);
     return word;
+}
+
+// A sequence's bytes as one value, its lead the lowest, so that all its
+// continuation bytes are tested in one branch.
+uint32_t loadFourBytes(unsigned char const* bytes) {
+    static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+    uint32_t sequence;
+    std::memcpy(&sequence, bytes, sizeof sequence);
+    return sequence;
 }
 
 // The top bit of every byte of the word that is 01..7F. Adding 7F sets a
@@ -98,62 +75,124 @@ size_t plainAsciiPrefix(unsigned char const* bytes, size_t size) {
 
 unsigned continuationBits(unsigned char byte) { return byte & 0x3FU; }
 
-// Decodes bytes[at..size) into units[at..), checking each sequence as it
-// goes; the units before at are already there, one per byte. Answers the
-// count of units, or 0 at the first ill-formed sequence (at < size, so a
-// well-formed rest always yields at least one unit).
+using EightBytes = unsigned char __attribute__((vector_size(8)));
+using EightUnits = jchar __attribute__((vector_size(16)));
+
+// Writes the eight bytes of the word as eight units; answers how many of
+// them, from the first, are ASCII, which are the ones that hold. The rest are
+// written over by what is decoded next.
+size_t widenAsciiRun(uint64_t word, jchar* units) {
+    EightBytes narrow;
+    std::memcpy(&narrow, &word, sizeof narrow);
+    EightUnits const wide = __builtin_convertvector(narrow, EightUnits);
+    std::memcpy(units, &wide, sizeof wide);
+    static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+    uint64_t const nonAscii = word & kHighBits;
+    return nonAscii == 0 ? sizeof word : static_cast<size_t>(std::countr_zero(nonAscii)) / 8;
+}
+
+// A word of ASCII widened at the last byte writes this many units past the end.
+constexpr size_t kUnitsPastTheEnd = sizeof(uint64_t) - 1;
+
+// The ASCII run at bytes[at], widened into units: a word at a time, one load
+// and one widening however short the run is. Near the end of a text of a
+// word or more, its last word is moved down so that bytes[at] comes first;
+// the zero bytes moved in would count as ASCII, so the run stops at the end.
+size_t asciiRunAt(unsigned char const* bytes, size_t size, size_t at, jchar* units) {
+    size_t const left = size - at;
+    if (left >= sizeof(uint64_t)) {
+        return widenAsciiRun(loadWord(bytes + at), units);
+    }
+    if (size >= sizeof(uint64_t)) {
+        uint64_t const lastWord = loadWord(bytes + size - sizeof(uint64_t)) >> (8 * (sizeof(uint64_t) - left));
+        return std::min(left, widenAsciiRun(lastWord, units));
+    }
+    units[0] = bytes[at];
+    return 1;
+}
+
+// Decodes bytes[at..size), which a zero byte follows in memory, into
+// units[at..), checking each sequence as it goes; the units before at are
+// already there, one per byte. Answers the count of units, or 0 at the first
+// ill-formed sequence (at < size, so a well-formed rest always yields at
+// least one unit). Units never outrun bytes; units has room for
+// size + kUnitsPastTheEnd of them.
 size_t decodeUtf8(unsigned char const* bytes, size_t size, size_t at, jchar* units) {
     size_t count = at;
     while (at < size) {
         unsigned char const lead = bytes[at];
-        // Byte by byte: between non-ASCII characters ASCII runs are short,
-        // and a test for a longer run costs more than it saves.
         if (lead < 0x80U) {
-            units[count++] = lead;
-            at += 1;
+            size_t const run = asciiRunAt(bytes, size, at, units + count);
+            count += run;
+            at += run;
             continue;
         }
-        switch (utf8SequenceLength(bytes + at, size - at)) {
-            case 2:
-                units[count++] = static_cast<jchar>(((lead & 0x1FU) << 6) | continuationBits(bytes[at + 1]));
-                at += 2;
-                break;
-            case 3:
-                units[count++] = static_cast<jchar>(((lead & 0x0FU) << 12) | (continuationBits(bytes[at + 1]) << 6) |
-                                                    continuationBits(bytes[at + 2]));
-                at += 3;
-                break;
-            case 4: {
-                uint32_t const codePoint = ((lead & 0x07U) << 18) | (continuationBits(bytes[at + 1]) << 12) |
-                                           (continuationBits(bytes[at + 2]) << 6) | continuationBits(bytes[at + 3]);
-                uint32_t const offset = codePoint - 0x10000U;
-                units[count++] = static_cast<jchar>(0xD800U + (offset >> 10));
-                units[count++] = static_cast<jchar>(0xDC00U + (offset & 0x3FFU));
-                at += 4;
-                break;
-            }
-            default:
+        // Each sequence is checked as it is decoded: a missing continuation
+        // byte, an overlong form, a surrogate or a code point beyond
+        // U+10FFFF ends the decoding.
+        size_t const remaining = size - at;
+        if (lead < 0xE0U) {
+            if (lead < 0xC2U || remaining < 2 || !isContinuation(bytes[at + 1])) {
                 return 0;
+            }
+            units[count++] = static_cast<jchar>(((lead & 0x1FU) << 6) | continuationBits(bytes[at + 1]));
+            at += 2;
+        } else if (lead < 0xF0U) {
+            if (remaining < 3) {
+                return 0;
+            }
+            // The fourth byte may be the zero after the text; it is not used.
+            uint32_t const sequence = loadFourBytes(bytes + at);
+            if ((sequence & 0xC0C000U) != 0x808000U) {
+                return 0;
+            }
+            uint32_t const codePoint =
+                ((sequence & 0x0FU) << 12) | ((sequence & 0x3F00U) >> 2) | ((sequence >> 16) & 0x3FU);
+            if (codePoint < 0x800U || (codePoint & 0xF800U) == 0xD800U) {
+                return 0;
+            }
+            units[count++] = static_cast<jchar>(codePoint);
+            at += 3;
+        } else {
+            if (remaining < 4) {
+                return 0;
+            }
+            uint32_t const sequence = loadFourBytes(bytes + at);
+            if ((sequence & 0xC0C0C000U) != 0x80808000U) {
+                return 0;
+            }
+            // Four bits of the lead, so that one from F5 on lands beyond U+10FFFF.
+            uint32_t const codePoint = ((sequence & 0x0FU) << 18) | ((sequence & 0x3F00U) << 4) |
+                                       ((sequence >> 10) & 0xFC0U) | ((sequence >> 24) & 0x3FU);
+            uint32_t const offset = codePoint - 0x10000U;
+            if (offset > 0x10FFFFU - 0x10000U) {
+                return 0;
+            }
+            units[count++] = static_cast<jchar>(0xD800U + (offset >> 10));
+            units[count++] = static_cast<jchar>(0xDC00U + (offset & 0x3FFU));
+            at += 4;
         }
     }
     return count;
 }
 
-// Up to this many bytes decode on the stack: for a short text a heap
+// Up to this many bytes decode on the stack, which covers the names,
+// statuses and secrets the library converts: for a short text a heap
 // allocation costs about as much as the rest of the conversion.
-constexpr size_t kStackUnits = 256;
+constexpr size_t kStackUnits = 1024;
 
-// text[0..asciiPrefix) is ASCII; the rest holds something else.
+// text[0..asciiPrefix) is ASCII; the rest holds something else; a zero byte
+// follows it in memory.
 jstring decodedToJava(JNIEnv* env, std::string_view text, size_t asciiPrefix) {
     if (text.size() > static_cast<size_t>(std::numeric_limits<jsize>::max())) {
         throw std::length_error("text too long for a Java string");
     }
     // No well-formed sequence yields more units than bytes, so this never grows.
-    jchar stackUnits[kStackUnits];
+    jchar stackUnits[kStackUnits + kUnitsPastTheEnd];
     std::unique_ptr<jchar[]> heapUnits;
     jchar* units = stackUnits;
     if (text.size() > kStackUnits) {
-        heapUnits = std::make_unique_for_overwrite<jchar[]>(text.size());
+        heapUnits = std::make_unique_for_overwrite<jchar[]>(text.size() + kUnitsPastTheEnd);
         units = heapUnits.get();
     }
     auto const* bytes = reinterpret_cast<unsigned char const*>(text.data());
