@@ -32,6 +32,7 @@ final class Cases {
     // Each supplementary character is rewritten from two three-byte halves: at most twice the copy.
     private static final double TO_UTF8_REWRITTEN_GOAL = 2.0;
     private static final String NULL_NATIVE = "empty native returning null";
+    private static final String GET_STRING_UTF_CHARS = "GetStringUTFChars + Release";
 
     private Cases() {}
 
@@ -241,13 +242,7 @@ final class Cases {
                 folded += Baselines.libraryJstrToUtf8(text);
             }
             return folded;
-        }, "GetStringUTFChars + Release", times -> {
-            long folded = 0;
-            for (int i = 0; i < times; ++i) {
-                folded += Baselines.bareGetStringUtfChars(text);
-            }
-            return folded;
-        }, size, Texts.needsDecoding(text) ? TO_UTF8_REWRITTEN_GOAL : TO_UTF8_GOAL);
+        }, GET_STRING_UTF_CHARS, getStringUtfChars(text), size, Texts.needsDecoding(text) ? TO_UTF8_REWRITTEN_GOAL : TO_UTF8_GOAL);
     }
 
     // What any conversion with jstrToUtf8's guarantees must do (a region into
@@ -256,7 +251,7 @@ final class Cases {
     private static Comparison floorOfConversionToUtf8(Texts.Mix mix, int size) {
         String text = Texts.of(mix, size);
         if (Baselines.bareRegionToString(text) != Texts.utf8(text).length) {
-            throw new IllegalStateException("the region made other bytes than the text's UTF-8");
+            throw new IllegalStateException("the region made another size than the text's UTF-8");
         }
         return Comparison.shown("floor of jstrToUtf8, " + mix.label + ", " + sizeLabel(size), times -> {
             long folded = 0;
@@ -264,13 +259,17 @@ final class Cases {
                 folded += Baselines.bareRegionToString(text);
             }
             return folded;
-        }, "GetStringUTFChars + Release", times -> {
+        }, GET_STRING_UTF_CHARS, getStringUtfChars(text));
+    }
+
+    private static Operation getStringUtfChars(String text) {
+        return times -> {
             long folded = 0;
             for (int i = 0; i < times; ++i) {
                 folded += Baselines.bareGetStringUtfChars(text);
             }
             return folded;
-        });
+        };
     }
 
     private static Comparison textRow(String name, Operation library, String baselineName, Operation baseline,
