@@ -17,7 +17,6 @@ constexpr char kInvalidUnicode[] = "[invalid Unicode]";
 
 bool isContinuation(unsigned char byte) { return (byte & 0xC0U) == 0x80U; }
 
-
 constexpr uint64_t kHighBits = 0x8080808080808080ULL;
 constexpr uint64_t kLowSevenBits = 0x7F7F7F7F7F7F7F7FULL;
 
