@@ -74,18 +74,19 @@ size_t plainAsciiPrefix(unsigned char const* bytes, size_t size) {
 
 unsigned continuationBits(unsigned char byte) { return byte & 0x3FU; }
 
-using EightBytes = unsigned char __attribute__((vector_size(8)));
-using EightUnits = jchar __attribute__((vector_size(16)));
+using UnsignedBytes16 = unsigned char __attribute__((vector_size(16)));
+using Words2 = uint64_t __attribute__((vector_size(16)));
 
 // Writes the eight bytes of the word as eight units; answers how many of
 // them, from the first, are ASCII, which are the ones that hold. The rest are
 // written over by what is decoded next.
 size_t widenAsciiRun(uint64_t word, jchar* units) {
-    EightBytes narrow;
-    std::memcpy(&narrow, &word, sizeof narrow);
-    EightUnits const wide = __builtin_convertvector(narrow, EightUnits);
-    std::memcpy(units, &wide, sizeof wide);
     static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+    auto const narrow = std::bit_cast<UnsignedBytes16>(Words2{word, 0});
+    // Each byte followed by a zero byte: the byte as a unit. One interleave.
+    UnsignedBytes16 const wide = __builtin_shufflevector(narrow, UnsignedBytes16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4,
+                                                         20, 5, 21, 6, 22, 7, 23);
+    std::memcpy(units, &wide, sizeof wide);
     uint64_t const nonAscii = word & kHighBits;
     return nonAscii == 0 ? sizeof word : static_cast<size_t>(std::countr_zero(nonAscii)) / 8;
 }
@@ -120,10 +121,16 @@ size_t decodeUtf8(unsigned char const* bytes, size_t size, size_t at, jchar* uni
     size_t count = at;
     while (at < size) {
         unsigned char const lead = bytes[at];
+        // A lone ASCII byte, as between CJK words or emoji, costs one store;
+        // a longer run goes on a word at a time.
         if (lead < 0x80U) {
-            size_t const run = asciiRunAt(bytes, size, at, units + count);
-            count += run;
-            at += run;
+            units[count++] = lead;
+            at += 1;
+            if (at < size && bytes[at] < 0x80U) {
+                size_t const run = asciiRunAt(bytes, size, at, units + count);
+                count += run;
+                at += run;
+            }
             continue;
         }
         // Each sequence is checked as it is decoded: a missing continuation
