@@ -61,9 +61,12 @@ bool cleanField(char* field, size_t size) {
     return plainAscii;
 }
 
+// Room for any decimal written here: 20 digits of a uint64_t, 11 characters of an int32_t.
+constexpr size_t kLongestDecimal = 24;
+
 template <class Number>
 char* writeDecimal(char* out, Number number) {
-    return std::to_chars(out, out + 24, number).ptr;
+    return std::to_chars(out, out + kLongestDecimal, number).ptr;
 }
 
 char* writeText(char* out, std::string_view text) {
@@ -81,8 +84,8 @@ FriendRecords::Record FriendRecords::operator[](size_t index) const noexcept {
 void FriendRecords::reserve(size_t records) { spans_.reserve(records); }
 
 void FriendRecords::append(uint64_t id, std::string_view displayName, int32_t status, std::string_view avatarUrl) {
-    // Room for the longest decimals (20 digits, 11 characters), three tabs and the zero byte.
-    size_t const longest = 24 + displayName.size() + 24 + avatarUrl.size() + 4;
+    // Room for the two decimals, the two texts, three tabs and the zero byte.
+    size_t const longest = 2 * kLongestDecimal + displayName.size() + avatarUrl.size() + 4;
     size_t const offset = bytes_.size();
     bytes_.resize(offset + longest);
     char* out = bytes_.data() + offset;
