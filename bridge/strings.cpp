@@ -17,39 +17,6 @@ constexpr char kInvalidUnicode[] = "[invalid Unicode]";
 
 bool isContinuation(unsigned char byte) { return (byte & 0xC0U) == 0x80U; }
 
-// Length of the well-formed UTF-8 sequence at bytes[0], or 0 when it is ill-formed.
-size_t utf8SequenceLength(unsigned char const* bytes, size_t remaining) {
-    unsigned char const lead = bytes[0];
-    if (lead < 0x80U) {
-        return 1;
-    }
-    if (lead < 0xC2U) {
-        return 0;
-    }
-    if (lead < 0xE0U) {
-        return remaining >= 2 && isContinuation(bytes[1]) ? 2 : 0;
-    }
-    if (lead < 0xF0U) {
-        if (remaining < 3 || !isContinuation(bytes[1]) || !isContinuation(bytes[2])) {
-            return 0;
-        }
-        if ((lead == 0xE0U && bytes[1] < 0xA0U) || (lead == 0xEDU && bytes[1] > 0x9FU)) {
-            return 0;
-        }
-        return 3;
-    }
-    if (lead < 0xF5U) {
-        if (remaining < 4 || !isContinuation(bytes[1]) || !isContinuation(bytes[2]) || !isContinuation(bytes[3])) {
-            return 0;
-        }
-        if ((lead == 0xF0U && bytes[1] < 0x90U) || (lead == 0xF4U && bytes[1] > 0x8FU)) {
-            return 0;
-        }
-        return 4;
-    }
-    return 0;
-}
-
 constexpr uint64_t kHighBits = 0x8080808080808080ULL;
 constexpr uint64_t kLowSevenBits = 0x7F7F7F7F7F7F7F7FULL;
 
@@ -57,6 +24,15 @@ uint64_t loadWord(unsigned char const* bytes) {
     uint64_t word;
     std::memcpy(&word, bytes, sizeof word);
     return word;
+}
+
+// A sequence's bytes as one value, its lead the lowest, so that all its
+// continuation bytes are tested in one branch.
+uint32_t loadFourBytes(unsigned char const* bytes) {
+    static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+    uint32_t sequence;
+    std::memcpy(&sequence, bytes, sizeof sequence);
+    return sequence;
 }
 
 // The top bit of every byte of the word that is 01..7F. Adding 7F sets a
@@ -98,62 +74,131 @@ size_t plainAsciiPrefix(unsigned char const* bytes, size_t size) {
 
 unsigned continuationBits(unsigned char byte) { return byte & 0x3FU; }
 
-// Decodes bytes[at..size) into units[at..), checking each sequence as it
-// goes; the units before at are already there, one per byte. Answers the
-// count of units, or 0 at the first ill-formed sequence (at < size, so a
-// well-formed rest always yields at least one unit).
+using UnsignedBytes16 = unsigned char __attribute__((vector_size(16)));
+using Words2 = uint64_t __attribute__((vector_size(16)));
+
+// Writes the eight bytes of the word as eight units; answers how many of
+// them, from the first, are ASCII, which are the ones that hold. The rest are
+// written over by what is decoded next.
+size_t widenAsciiRun(uint64_t word, jchar* units) {
+    static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+    auto const narrow = std::bit_cast<UnsignedBytes16>(Words2{word, 0});
+    // Each byte followed by a zero byte: the byte as a unit. One interleave.
+    UnsignedBytes16 const wide = __builtin_shufflevector(narrow, UnsignedBytes16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4,
+                                                         20, 5, 21, 6, 22, 7, 23);
+    std::memcpy(units, &wide, sizeof wide);
+    uint64_t const nonAscii = word & kHighBits;
+    return nonAscii == 0 ? sizeof word : static_cast<size_t>(std::countr_zero(nonAscii)) / 8;
+}
+
+// A word of ASCII widened at the last byte writes this many units past the end.
+constexpr size_t kUnitsPastTheEnd = sizeof(uint64_t) - 1;
+
+// The ASCII run at bytes[at], widened into units: a word at a time, one load
+// and one widening however short the run is. Near the end of a text of a
+// word or more, its last word is moved down so that bytes[at] comes first;
+// the zero bytes moved in would count as ASCII, so the run stops at the end.
+size_t asciiRunAt(unsigned char const* bytes, size_t size, size_t at, jchar* units) {
+    size_t const left = size - at;
+    if (left >= sizeof(uint64_t)) {
+        return widenAsciiRun(loadWord(bytes + at), units);
+    }
+    if (size >= sizeof(uint64_t)) {
+        uint64_t const lastWord = loadWord(bytes + size - sizeof(uint64_t)) >> (8 * (sizeof(uint64_t) - left));
+        return std::min(left, widenAsciiRun(lastWord, units));
+    }
+    units[0] = bytes[at];
+    return 1;
+}
+
+// Decodes bytes[at..size), which a zero byte follows in memory, into
+// units[at..), checking each sequence as it goes; the units before at are
+// already there, one per byte. Answers the count of units, or 0 at the first
+// ill-formed sequence (at < size, so a well-formed rest always yields at
+// least one unit). Units never outrun bytes; units has room for
+// size + kUnitsPastTheEnd of them.
 size_t decodeUtf8(unsigned char const* bytes, size_t size, size_t at, jchar* units) {
     size_t count = at;
     while (at < size) {
         unsigned char const lead = bytes[at];
-        // Byte by byte: between non-ASCII characters ASCII runs are short,
-        // and a test for a longer run costs more than it saves.
+        // A lone ASCII byte, as between CJK words or emoji, costs one store;
+        // a longer run goes on a word at a time.
         if (lead < 0x80U) {
             units[count++] = lead;
             at += 1;
+            if (at < size && bytes[at] < 0x80U) {
+                size_t const run = asciiRunAt(bytes, size, at, units + count);
+                count += run;
+                at += run;
+            }
             continue;
         }
-        switch (utf8SequenceLength(bytes + at, size - at)) {
-            case 2:
-                units[count++] = static_cast<jchar>(((lead & 0x1FU) << 6) | continuationBits(bytes[at + 1]));
-                at += 2;
-                break;
-            case 3:
-                units[count++] = static_cast<jchar>(((lead & 0x0FU) << 12) | (continuationBits(bytes[at + 1]) << 6) |
-                                                    continuationBits(bytes[at + 2]));
-                at += 3;
-                break;
-            case 4: {
-                uint32_t const codePoint = ((lead & 0x07U) << 18) | (continuationBits(bytes[at + 1]) << 12) |
-                                           (continuationBits(bytes[at + 2]) << 6) | continuationBits(bytes[at + 3]);
-                uint32_t const offset = codePoint - 0x10000U;
-                units[count++] = static_cast<jchar>(0xD800U + (offset >> 10));
-                units[count++] = static_cast<jchar>(0xDC00U + (offset & 0x3FFU));
-                at += 4;
-                break;
-            }
-            default:
+        // Each sequence is checked as it is decoded: a missing continuation
+        // byte, an overlong form, a surrogate or a code point beyond
+        // U+10FFFF ends the decoding.
+        size_t const remaining = size - at;
+        if (lead < 0xE0U) {
+            if (lead < 0xC2U || remaining < 2 || !isContinuation(bytes[at + 1])) {
                 return 0;
+            }
+            units[count++] = static_cast<jchar>(((lead & 0x1FU) << 6) | continuationBits(bytes[at + 1]));
+            at += 2;
+        } else if (lead < 0xF0U) {
+            if (remaining < 3) {
+                return 0;
+            }
+            // The fourth byte may be the zero after the text; it is not used.
+            uint32_t const sequence = loadFourBytes(bytes + at);
+            if ((sequence & 0xC0C000U) != 0x808000U) {
+                return 0;
+            }
+            uint32_t const codePoint =
+                ((sequence & 0x0FU) << 12) | ((sequence & 0x3F00U) >> 2) | ((sequence >> 16) & 0x3FU);
+            if (codePoint < 0x800U || (codePoint & 0xF800U) == 0xD800U) {
+                return 0;
+            }
+            units[count++] = static_cast<jchar>(codePoint);
+            at += 3;
+        } else {
+            if (remaining < 4) {
+                return 0;
+            }
+            uint32_t const sequence = loadFourBytes(bytes + at);
+            if ((sequence & 0xC0C0C000U) != 0x80808000U) {
+                return 0;
+            }
+            // Four bits of the lead, so that one from F5 on lands beyond U+10FFFF.
+            uint32_t const codePoint = ((sequence & 0x0FU) << 18) | ((sequence & 0x3F00U) << 4) |
+                                       ((sequence >> 10) & 0xFC0U) | ((sequence >> 24) & 0x3FU);
+            uint32_t const offset = codePoint - 0x10000U;
+            if (offset > 0x10FFFFU - 0x10000U) {
+                return 0;
+            }
+            units[count++] = static_cast<jchar>(0xD800U + (offset >> 10));
+            units[count++] = static_cast<jchar>(0xDC00U + (offset & 0x3FFU));
+            at += 4;
         }
     }
     return count;
 }
 
-// Up to this many bytes decode on the stack: for a short text a heap
+// Up to this many bytes decode on the stack, which covers the names,
+// statuses and secrets the library converts: for a short text a heap
 // allocation costs about as much as the rest of the conversion.
-constexpr size_t kStackUnits = 256;
+constexpr size_t kStackUnits = 1024;
 
-// text[0..asciiPrefix) is ASCII; the rest holds something else.
+// text[0..asciiPrefix) is ASCII; the rest holds something else; a zero byte
+// follows it in memory.
 jstring decodedToJava(JNIEnv* env, std::string_view text, size_t asciiPrefix) {
     if (text.size() > static_cast<size_t>(std::numeric_limits<jsize>::max())) {
         throw std::length_error("text too long for a Java string");
     }
     // No well-formed sequence yields more units than bytes, so this never grows.
-    jchar stackUnits[kStackUnits];
+    jchar stackUnits[kStackUnits + kUnitsPastTheEnd];
     std::unique_ptr<jchar[]> heapUnits;
     jchar* units = stackUnits;
     if (text.size() > kStackUnits) {
-        heapUnits = std::make_unique_for_overwrite<jchar[]>(text.size());
+        heapUnits = std::make_unique_for_overwrite<jchar[]>(text.size() + kUnitsPastTheEnd);
         units = heapUnits.get();
     }
     auto const* bytes = reinterpret_cast<unsigned char const*>(text.data());
@@ -163,22 +208,6 @@ jstring decodedToJava(JNIEnv* env, std::string_view text, size_t asciiPrefix) {
         return env->NewStringUTF(kInvalidUnicode);
     }
     return env->NewString(units, static_cast<jsize>(count));
-}
-
-// text must be followed by a zero byte in memory (std::string guarantees it),
-// so ASCII text can go to NewStringUTF without a copy.
-jstring terminatedUtf8ToJava(JNIEnv* env, std::string_view text) {
-    if (text.empty()) {
-        return env->NewStringUTF("");
-    }
-    size_t const asciiPrefix = plainAsciiPrefix(reinterpret_cast<unsigned char const*>(text.data()), text.size());
-    if (asciiPrefix == text.size()) {
-        return env->NewStringUTF(text.data());
-    }
-    // The virtual machine makes a string from UTF-16 units several times
-    // faster than it parses anything but ASCII in (modified) UTF-8, so all
-    // other text is decoded here, checked on the way.
-    return decodedToJava(env, text, asciiPrefix);
 }
 
 constexpr size_t kLaneBytes = sizeof(Bytes16);
@@ -336,6 +365,21 @@ std::string jstrToUtf8(JNIEnv* env, jstring text) {
     Rewritten const rewritten = modifiedToStandardUtf8(bytes);
     buffer.used(rewritten.modifiedSize);
     return std::string(buffer.data(), rewritten.size);
+}
+
+// The zero byte after the text lets ASCII text go to NewStringUTF without a copy.
+jstring terminatedUtf8ToJava(JNIEnv* env, std::string_view text) {
+    if (text.empty()) {
+        return env->NewStringUTF("");
+    }
+    size_t const asciiPrefix = plainAsciiPrefix(reinterpret_cast<unsigned char const*>(text.data()), text.size());
+    if (asciiPrefix == text.size()) {
+        return env->NewStringUTF(text.data());
+    }
+    // The virtual machine makes a string from UTF-16 units several times
+    // faster than it parses anything but ASCII in (modified) UTF-8, so all
+    // other text is decoded here, checked on the way.
+    return decodedToJava(env, text, asciiPrefix);
 }
 
 jstring toJavaUtf16(JNIEnv* env, std::string const& utf8) { return terminatedUtf8ToJava(env, utf8); }

@@ -24,6 +24,9 @@ std::string jstrToUtf8(JNIEnv* env, jstring text);
 // for ill-formed input. Null only when the virtual machine fails to make it.
 jstring toJavaUtf16(JNIEnv* env, std::string const& utf8);
 
+// toJavaUtf16 of text that is followed by a zero byte in memory.
+jstring terminatedUtf8ToJava(JNIEnv* env, std::string_view text);
+
 // Whether bytes, up to their first zero byte, are modified UTF-8 that
 // NewStringUTF is defined for.
 bool isModifiedUtf8(std::string_view bytes);

@@ -1,4 +1,6 @@
-// The friends list handed to the game as an array of tab-separated records.
+// The friends list handed to the game as an array of tab-separated records,
+// in two steps: everything from the SDK into plain memory, then, with no SDK
+// object left, the array and its strings.
 #include "bridge/boundary.h"
 #include "bridge/local_ref.h"
 #include "bridge/natives.h"
@@ -9,13 +11,28 @@
 
 using namespace velmora_discord;
 
+namespace {
+
+// The first step, inside the SDK: the records of the current client, whose
+// copy goes with it.
+FriendRecords readFriendsOfTheClient() {
+    ClientCopy const copy = copyClient();
+    if (!copy) {
+        return FriendRecords{};
+    }
+    SdkLock const sdk;
+    return readFriendRecords(*copy);
+}
+
+jstring recordToJava(JNIEnv* env, FriendRecords::Record const& record) {
+    return record.isPlainAscii ? env->NewStringUTF(record.text.data()) : terminatedUtf8ToJava(env, record.text);
+}
+
+}  // namespace
+
 JNIEXPORT jobjectArray JNICALL VELMORA_NATIVE(nativeGetFriends)(JNIEnv* env, jobject) {
     return guardNative<jobjectArray>(nullptr, [env]() -> jobjectArray {
-        std::vector<std::string> records;
-        if (ClientCopy const copy = copyClient()) {
-            SdkLock const sdk;
-            records = gatherFriendRecords(*copy);
-        }
+        FriendRecords const records = readFriendsOfTheClient();
         LocalRef<jclass> const stringClass(env, env->FindClass("java/lang/String"));
         if (stringClass.get() == nullptr) {
             return nullptr;
@@ -25,14 +42,13 @@ JNIEXPORT jobjectArray JNICALL VELMORA_NATIVE(nativeGetFriends)(JNIEnv* env, job
         if (friends.get() == nullptr) {
             return nullptr;
         }
-        jsize index = 0;
-        for (std::string const& record : records) {
-            LocalRef<jstring> const element(env, toJavaUtf16(env, record));
+        for (size_t index = 0; index < records.size(); ++index) {
+            LocalRef<jstring> const element(env, recordToJava(env, records[index]));
             if (element.get() == nullptr) {
                 // The virtual machine could not make the string; its exception is pending.
                 return nullptr;
             }
-            env->SetObjectArrayElement(friends.get(), index++, element.get());
+            env->SetObjectArrayElement(friends.get(), static_cast<jsize>(index), element.get());
         }
         return friends.release();
     });

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <ostream>
 #include <stdexcept>
 
@@ -108,6 +109,46 @@ TEST_P(JstrToUtf8LongText, ConvertsLikeAShortOne) {
 
 // 6 units a pattern: 1020 and 1026 units either side of 1024, then far beyond.
 INSTANTIATE_TEST_SUITE_P(StringsTest, JstrToUtf8LongText, ::testing::Values(170, 171, 5000));
+
+// ASCII runs of one to nine bytes, each followed by a character of another
+// length (U+0000 among them), so that runs begin and end at every place of a
+// word: every cut of the text is decoded, also with an ill-formed end. A cut
+// inside a character leaves it ill-formed.
+TEST_F(StringsTest, ToJavaUtf16DecodesEveryCutOfMixedText) {
+    struct Character {
+        std::string bytes;
+        std::u16string units;
+    };
+    Character const others[] = {
+        {"\xC3\xA9", u"\u00E9"}, {"\xE2\x82\xAC", u"\u20AC"}, {"\xF0\x9F\x98\x80", u"\U0001F600"}, {"\0"s, u"\0"s}};
+    std::string bytes;
+    std::map<size_t, std::u16string> decodedAtBoundary = {{0, u""}};
+    auto const append = [&](Character const& character) {
+        std::u16string units = decodedAtBoundary.rbegin()->second + character.units;
+        bytes += character.bytes;
+        decodedAtBoundary.emplace(bytes.size(), std::move(units));
+    };
+    for (size_t round = 0; round < 3; ++round) {
+        for (size_t run = 1; run <= 9; ++run) {
+            for (size_t letter = 0; letter < run; ++letter) {
+                char const ascii = static_cast<char>('a' + letter);
+                append({std::string(1, ascii), std::u16string(1, static_cast<char16_t>(ascii))});
+            }
+            append(others[(round + run) % std::size(others)]);
+        }
+    }
+    for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+        auto const boundary = decodedAtBoundary.find(cut);
+        for (std::string const& ending : {""s, "\xFF"s, "\xE2\x82"s}) {
+            std::string const text = bytes.substr(0, cut) + ending;
+            jstring const made = toJavaUtf16(env, text);
+            ASSERT_NE(made, nullptr);
+            bool const wellFormed = boundary != decodedAtBoundary.end() && ending.empty();
+            EXPECT_EQ(jvm.readString(made), wellFormed ? boundary->second : kInvalidUnicode) << hexOf(text);
+            env->DeleteLocalRef(made);
+        }
+    }
+}
 
 struct FailingCall {
     std::string bytes;

@@ -1,6 +1,7 @@
 // Bench-only natives of net.quorvane.Velmora.discord.bench.Baselines: the bare
-// JNI floor each library call is compared with, and the library's toJavaUtf16
-// and jstrToUtf8 reached directly. Never shipped; the version script hides everything else,
+// JNI floor each library call is compared with (for the friends list with the
+// SDK reads it needs), and the library's toJavaUtf16 and jstrToUtf8 reached
+// directly. Never shipped; the version script hides everything else,
 // the library's own natives among it.
 //
 // The harness prepares every input on its one thread before it times
@@ -8,12 +9,15 @@
 #include <jni.h>
 
 #include <deque>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bridge/local_ref.h"
+#include "bridge/no_destructor.h"
 #include "bridge/strings.h"
+#include "discordpp.h"
 
 #define BENCH_NATIVE(Result, name) \
     extern "C" JNIEXPORT Result JNICALL Java_net_quorvane_Velmora_discord_bench_Baselines_##name
@@ -21,6 +25,7 @@
 namespace {
 
 using velmora_discord::LocalRef;
+using velmora_discord::NoDestructor;
 
 // One text as bytes and as the UTF-16 units of the string they make.
 struct Text {
@@ -113,6 +118,24 @@ BENCH_NATIVE(jbyteArray, libraryJstrToUtf8Bytes)(JNIEnv* env, jclass, jstring te
     });
 }
 
+// The least a conversion must do that leaves no copy of the text in the
+// virtual machine's heap and answers a std::string: the length, the modified
+// UTF-8 into a buffer of its own, and the string made of it, up to the zero
+// the virtual machine writes. Nothing is checked, rewritten or wiped. Answers
+// the size.
+BENCH_NATIVE(jint, bareRegionToString)(JNIEnv* env, jclass, jstring text) {
+    return reportingToJava<jint>(env, [&] {
+        constexpr jsize kMostUnits = 1024;
+        char buffer[3 * kMostUnits + 1];
+        jsize const units = env->GetStringLength(text);
+        if (units > kMostUnits) {
+            throw std::length_error("text too long for the region's buffer");
+        }
+        env->GetStringUTFRegion(text, 0, units, buffer);
+        return static_cast<jint>(std::string(buffer).size());
+    });
+}
+
 // The JVM's own copy of the characters, released at once; answers its first
 // byte so the copy cannot be skipped.
 BENCH_NATIVE(jint, bareGetStringUtfChars)(JNIEnv* env, jclass, jstring text) {
@@ -141,23 +164,60 @@ BENCH_NATIVE(jint, prepareRecords)(JNIEnv* env, jclass, jobjectArray records) {
     });
 }
 
-// The fastest bare path to the same array: the class looked up once, one
-// NewStringUTF per record, each local reference dropped once stored.
-BENCH_NATIVE(jobjectArray, bareStringArray)(JNIEnv* env, jclass) {
-    return reportingToJava<jobjectArray>(env, [&]() -> jobjectArray {
-        LocalRef<jobjectArray> array(
-            env, env->NewObjectArray(static_cast<jsize>(g_records.size()), g_stringClass, nullptr));
-        if (array.get() == nullptr) {
+// The fastest bare path to the array of the prepared records: the class
+// looked up once, one NewStringUTF per record, each local reference dropped
+// once stored.
+jobjectArray preparedRecordsArray(JNIEnv* env) {
+    LocalRef<jobjectArray> array(
+        env, env->NewObjectArray(static_cast<jsize>(g_records.size()), g_stringClass, nullptr));
+    if (array.get() == nullptr) {
+        return nullptr;
+    }
+    jsize index = 0;
+    for (std::string const& record : g_records) {
+        LocalRef<jstring> const element(env, env->NewStringUTF(record.c_str()));
+        if (element.get() == nullptr) {
             return nullptr;
         }
-        jsize index = 0;
-        for (std::string const& record : g_records) {
-            LocalRef<jstring> const element(env, env->NewStringUTF(record.c_str()));
-            if (element.get() == nullptr) {
-                return nullptr;
-            }
-            env->SetObjectArrayElement(array.get(), index++, element.get());
+        env->SetObjectArrayElement(array.get(), index++, element.get());
+    }
+    return array.release();
+}
+
+// Every SDK read nativeGetFriends makes, the answers dropped (calls into the
+// SDK's library, so none is left out): the status, the relationships, and of
+// each friend its type, user, name, avatar URL, status and id. This library
+// holds its own copy of the library's state, without the signed-in client, so
+// it reads through a client of its own: the simulated Discord lists the same
+// relationships to every client, and a status costs the same whatever it is.
+void readFriendsFromSdk() {
+    static NoDestructor<discordpp::Client> reader;
+    reader->GetStatus();
+    for (discordpp::RelationshipHandle const& relationship : reader->GetRelationships()) {
+        if (relationship.DiscordRelationshipType() != discordpp::RelationshipType::Friend) {
+            continue;
         }
-        return array.release();
+        std::optional<discordpp::UserHandle> const user = relationship.User();
+        if (!user || !*user) {
+            continue;
+        }
+        using Avatar = discordpp::UserHandle::AvatarType;
+        user->DisplayName();
+        user->AvatarUrl(Avatar::Png, Avatar::Png);
+        user->Status();
+        relationship.Id();
+    }
+}
+
+BENCH_NATIVE(jobjectArray, bareStringArray)(JNIEnv* env, jclass) {
+    return reportingToJava<jobjectArray>(env, [&] { return preparedRecordsArray(env); });
+}
+
+// The floor of nativeGetFriends: what it must read of the SDK, then the bare array.
+BENCH_NATIVE(jobjectArray, sdkReadsAndBareStringArray)(JNIEnv* env, jclass) {
+    return reportingToJava<jobjectArray>(env, [&] {
+        readFriendsFromSdk();
+        return preparedRecordsArray(env);
     });
 }
+

@@ -56,7 +56,14 @@ class FriendsTest {
                         .displayName("Zoë \uD83D\uDC09"), "7\tZoë \uD83D\uDC09\t0\t"),
                 arguments("a zero byte in the name", Relationship.of(7, FRIEND)
                         .displayName(Bytes.of(0x61, 0x00, 0x62)), "7\ta\u0000b\t0\t"),
-                arguments("a negative status", Relationship.of(7, FRIEND).status(-1), "7\t\t-1\t"));
+                arguments("a negative status", Relationship.of(7, FRIEND).status(-1), "7\t\t-1\t"),
+                arguments("tab, line feed and carriage return far into long fields", Relationship.of(7, FRIEND)
+                        .displayName("Commander of\tthe\nOuter\rRing").avatarUrl("https://cdn.example/a\tb.png"),
+                        "7\tCommander of the Outer Ring\t0\thttps://cdn.example/a b.png"),
+                arguments("a character outside the BMP and a zero byte at the end of long fields",
+                        Relationship.of(7, FRIEND).displayName("Pilot of the Outer Ring \uD83D\uDE80")
+                                .avatarUrl(Bytes.concat(Bytes.utf8("https://cdn.example/a.png"), Bytes.of(0x00))),
+                        "7\tPilot of the Outer Ring \uD83D\uDE80\t0\thttps://cdn.example/a.png\u0000"));
     }
 
     @ParameterizedTest(name = "{0}")

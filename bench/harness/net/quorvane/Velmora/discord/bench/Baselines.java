@@ -37,6 +37,12 @@ final class Baselines {
     /** The bytes the library's jstrToUtf8 makes of the text, to check them before timing. */
     static native byte[] libraryJstrToUtf8Bytes(String text);
 
+    /**
+     * The floor of jstrToUtf8: GetStringLength, GetStringUTFRegion into a
+     * buffer and a std::string of it, nothing checked nor wiped; answers its size.
+     */
+    static native int bareRegionToString(String text);
+
     /** Bare GetStringUTFChars and ReleaseStringUTFChars of the text; answers its first byte. */
     static native int bareGetStringUtfChars(String text);
 
@@ -45,4 +51,10 @@ final class Baselines {
 
     /** A String[] of the kept records, built by the fastest bare path. */
     static native String[] bareStringArray();
+
+    /**
+     * The SDK reads nativeGetFriends makes of the signed-in client, their
+     * answers dropped, then the same String[] as bareStringArray.
+     */
+    static native String[] sdkReadsAndBareStringArray();
 }

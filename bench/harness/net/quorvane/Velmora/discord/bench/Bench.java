@@ -13,7 +13,9 @@ import java.util.stream.Stream;
 /**
  * Times the library's per-frame natives, its friends list and its string
  * conversion against the bare JNI calls that do the same work, in one JVM,
- * and prints the ratios against their goals.
+ * and prints the ratios against their goals: on the sizes the library really
+ * converts (names, statuses, secrets: up to 1 KiB); longer texts show their
+ * throughput only.
  *
  * <p>The timed run must not use -Xcheck:jni: it wraps every JNI function in
  * checks that cost more than the work measured here, and charges them to the
@@ -34,8 +36,10 @@ public final class Bench {
         ResultTable table = new ResultTable();
         SignedInSession.start(Cases.FRIENDS);
         try {
-            for (Comparison comparison : Cases.all()) {
-                table.add(comparison, sampler.compare(comparison));
+            List<Comparison> comparisons = Cases.all();
+            List<Sampler.Result> results = sampler.compareAll(comparisons);
+            for (int row = 0; row < comparisons.size(); ++row) {
+                table.add(comparisons.get(row), results.get(row));
             }
         } finally {
             SignedInSession.stop();

@@ -5,28 +5,39 @@ import java.util.ArrayList;
 import java.util.List;
 import java.util.Locale;
 
-/** The one table make bench prints: a row per comparison, its ratio against its goal. */
+/**
+ * The one table make bench prints: a row per comparison, its ratio against
+ * its goal; a row without one reads "shown".
+ */
 final class ResultTable {
     private static final String[] HEADINGS = {
-        "case", "measured per call", "baseline", "baseline per call", "ratio", "goal", "result"};
+        "case", "measured", "baseline", "baseline measured", "ratio", "goal", "result"};
     private static final boolean[] RIGHT_ALIGNED = {false, true, false, true, true, true, false};
 
     private final List<String[]> rows = new ArrayList<>();
+    private int goals;
     private int met;
     private int unsettled;
 
     void add(Comparison comparison, Sampler.Result result) {
-        boolean goalMet = result.ratio() <= comparison.goal();
-        met += goalMet ? 1 : 0;
+        String goal = "-";
+        String verdict = "shown";
+        if (comparison.goal().isPresent()) {
+            boolean goalMet = result.ratio() <= comparison.goal().getAsDouble();
+            ++goals;
+            met += goalMet ? 1 : 0;
+            goal = String.format(Locale.ROOT, "<= %.2f", comparison.goal().getAsDouble());
+            verdict = goalMet ? "met" : "not met";
+        }
         unsettled += result.settled() ? 0 : 1;
         rows.add(new String[] {
             comparison.name() + (result.settled() ? "" : " *"),
-            Durations.perCall(result.measuredNanos()),
+            figure(comparison, result.measuredNanos()),
             comparison.baselineName(),
-            Durations.perCall(result.baselineNanos()),
+            figure(comparison, result.baselineNanos()),
             String.format(Locale.ROOT, "%.2f", result.ratio()),
-            String.format(Locale.ROOT, "<= %.2f", comparison.goal()),
-            goalMet ? "met" : "not met"});
+            goal,
+            verdict});
     }
 
     void print(PrintStream out) {
@@ -42,10 +53,19 @@ final class ResultTable {
         for (String[] row : rows) {
             printRow(out, row, widths);
         }
-        out.printf(Locale.ROOT, "%d of %d goals met.%n", met, rows.size());
+        out.printf(Locale.ROOT, "%d of %d goals met; %d row(s) shown without a goal.%n", met, goals,
+                rows.size() - goals);
         if (unsettled > 0) {
             out.printf(Locale.ROOT, "* %d case(s) still drifting when warm-up reached its cap.%n", unsettled);
         }
+    }
+
+    // Time per call, or for a conversion row the megabytes (10^6 bytes) of text a second.
+    private static String figure(Comparison comparison, double nanosPerCall) {
+        if (comparison.textBytes() == 0) {
+            return Durations.perCall(nanosPerCall);
+        }
+        return String.format(Locale.ROOT, "%.0f MB/s", comparison.textBytes() * 1_000.0 / nanosPerCall);
     }
 
     private static String[] dashes(int[] widths) {

@@ -1,10 +1,11 @@
 package net.quorvane.Velmora.discord.bench;
 
 import java.util.Arrays;
+import java.util.List;
 
 /**
- * Times a measured operation and its baseline in the same process, batch by
- * batch and in turn, and reports the median time per call of each.
+ * Times each measured operation and its baseline in the same process, batch
+ * by batch and in turn, and reports the median time per call of each.
  */
 final class Sampler {
     /** How long a batch runs and how many batches are taken. */
@@ -50,28 +51,15 @@ final class Sampler {
         return consumed;
     }
 
-    Result compare(Comparison comparison) {
-        Batches measured = new Batches(comparison.measured());
-        Batches baseline = new Batches(comparison.baseline());
-        boolean settled = false;
-        for (int round = 1; round <= budget.maxWarmUpRounds() && !settled; ++round) {
-            measured.warmUp();
-            baseline.warmUp();
-            settled = round >= budget.minWarmUpRounds() && measured.settled() && baseline.settled();
-        }
-        double[] measuredNanos = new double[budget.samples()];
-        double[] baselineNanos = new double[budget.samples()];
-        for (int sample = 0; sample < budget.samples(); ++sample) {
-            // Each side goes first in every other sample, so neither always follows the other.
-            if (sample % 2 == 0) {
-                measuredNanos[sample] = measured.nanosPerCall();
-                baselineNanos[sample] = baseline.nanosPerCall();
-            } else {
-                baselineNanos[sample] = baseline.nanosPerCall();
-                measuredNanos[sample] = measured.nanosPerCall();
-            }
-        }
-        return new Result(median(measuredNanos), median(baselineNanos), settled);
+    /**
+     * Warms every comparison's two sides before it times any, so the first
+     * rows carry neither the JIT's nor the allocator's warm-up; then times
+     * each in turn. Results come in the order of the comparisons.
+     */
+    List<Result> compareAll(List<Comparison> comparisons) {
+        List<Pair> pairs = comparisons.stream().map(Pair::new).toList();
+        pairs.forEach(Pair::warmUp);
+        return pairs.stream().map(Pair::measure).toList();
     }
 
     private static double median(double[] values) {
@@ -79,6 +67,45 @@ final class Sampler {
         Arrays.sort(sorted);
         int middle = sorted.length / 2;
         return sorted.length % 2 == 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+    }
+
+    /** A row's two sides, whose batches always run in turn. */
+    private final class Pair {
+        private final Batches measured;
+        private final Batches baseline;
+        private boolean settled;
+
+        Pair(Comparison comparison) {
+            measured = new Batches(comparison.measured());
+            baseline = new Batches(comparison.baseline());
+        }
+
+        void warmUp() {
+            for (int round = 1; round <= budget.maxWarmUpRounds() && !settled; ++round) {
+                measured.warmUp();
+                baseline.warmUp();
+                settled = round >= budget.minWarmUpRounds() && measured.settled() && baseline.settled();
+            }
+        }
+
+        Result measure() {
+            // A batch a side, not kept, brings the row's code and data back after the other rows ran.
+            measured.nanosPerCall();
+            baseline.nanosPerCall();
+            double[] measuredNanos = new double[budget.samples()];
+            double[] baselineNanos = new double[budget.samples()];
+            for (int sample = 0; sample < budget.samples(); ++sample) {
+                // Each side goes first in every other sample, so neither always follows the other.
+                if (sample % 2 == 0) {
+                    measuredNanos[sample] = measured.nanosPerCall();
+                    baselineNanos[sample] = baseline.nanosPerCall();
+                } else {
+                    baselineNanos[sample] = baseline.nanosPerCall();
+                    measuredNanos[sample] = measured.nanosPerCall();
+                }
+            }
+            return new Result(median(measuredNanos), median(baselineNanos), settled);
+        }
     }
 
     /** One side's batches: their size, fitted to the budget during warm-up, and the warm-up's history. */
