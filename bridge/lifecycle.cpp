@@ -86,7 +86,7 @@ void setUpClient(uint64_t applicationId, std::string const& launchCommand, Secre
         epoch = beginClientEpoch();
         g_joinQueue->clear();
     }
-    auto const client = newClient();
+    auto const client = std::make_shared<Client>();
     std::weak_ptr<Client> const weakClient(client);
     client->AddLogCallback(shielded(forwardSdkLog), discordpp::LoggingSeverity::Warning);
     client->SetActivityJoinCallback(

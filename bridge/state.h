@@ -14,6 +14,7 @@
 #include <string>
 
 #include "bridge/no_destructor.h"
+#include "bridge/sdk_mutex.h"
 #include "bridge/secret.h"
 #include "bridge/thread_safety.h"
 #include "discordpp.h"
@@ -22,7 +23,7 @@ namespace velmora_discord {
 
 extern Mutex g_socialMutex;
 extern Mutex g_joinMutex VELMORA_ACQUIRED_BEFORE(g_socialMutex);
-extern Mutex g_sdkMutex VELMORA_ACQUIRED_BEFORE(g_joinMutex);
+extern SdkMutex g_sdkMutex VELMORA_ACQUIRED_BEFORE(g_joinMutex);
 extern Mutex g_clientMutex VELMORA_ACQUIRED_BEFORE(g_sdkMutex);
 
 extern NoDestructor<std::shared_ptr<discordpp::Client>> g_client VELMORA_GUARDED_BY(g_clientMutex);
@@ -55,12 +56,19 @@ uint64_t beginClientEpoch() VELMORA_REQUIRES(g_clientMutex, g_joinMutex, g_socia
 bool isCurrentEpoch(uint64_t epoch) noexcept;
 
 // The published client and the epoch it belongs to, copied under
-// g_clientMutex; empty when there is none. Its SDK calls need g_sdkMutex.
+// g_clientMutex; empty when there is none. Its SDK calls need g_sdkMutex,
+// and so does letting it go, as the copy may be the client's last holder:
+// it ends outside g_sdkMutex and takes it to let go.
 class ClientCopy {
 public:
     ClientCopy() = default;
     ClientCopy(std::shared_ptr<discordpp::Client> client, uint64_t epoch) noexcept
         : client_(std::move(client)), epoch_(epoch) {}
+    ClientCopy(ClientCopy&&) noexcept = default;
+    ClientCopy(ClientCopy const&) = delete;
+    ClientCopy& operator=(ClientCopy const&) = delete;
+    ClientCopy& operator=(ClientCopy&&) = delete;
+    ~ClientCopy() VELMORA_EXCLUDES(g_sdkMutex);
 
     explicit operator bool() const noexcept { return client_ != nullptr; }
     uint64_t epoch() const noexcept { return epoch_; }

@@ -243,11 +243,17 @@ namespace {
 
 extern "C" void Discord_RunCallbacks() {
     using namespace velmora_sim;
-    // The pump of every frame mostly finds nothing: no call to count toward
-    // a fault or to block, nothing queued. Then it is two loads.
-    Inside const pumping("RunCallbacks");
+    // The pump of every frame mostly finds nothing to do (no call to count
+    // toward a fault or to block, nothing queued) and no thread inside the
+    // SDK: then it is three loads.
     Simulator& sim = simulator();
-    if (sim.callsScripted.load(std::memory_order_acquire) || sim.deliveriesQueued.load(std::memory_order_acquire)) {
+    bool const work =
+        sim.callsScripted.load(std::memory_order_acquire) || sim.deliveriesQueued.load(std::memory_order_acquire);
+    if (!work && sim.threadInside.load(std::memory_order_relaxed) == std::thread::id()) {
+        return;
+    }
+    Inside const pumping("RunCallbacks");
+    if (work) {
         deliverQueued(sim);
     }
 }
