@@ -5,7 +5,8 @@ import java.util.List;
 
 /**
  * Times each measured operation and its baseline in the same process, batch
- * by batch and in turn, and reports the median time per call of each.
+ * by batch and in turn, and reports the median time per call of each and the
+ * median of the ratios of batches taken side by side.
  */
 final class Sampler {
     /** How long a batch runs and how many batches are taken. */
@@ -27,12 +28,13 @@ final class Sampler {
         }
     }
 
-    /** Median nanoseconds per call of each side; settled is false when warm-up hit its cap first. */
-    record Result(double measuredNanos, double baselineNanos, boolean settled) {
-        double ratio() {
-            return measuredNanos / baselineNanos;
-        }
-    }
+    /**
+     * Median nanoseconds per call of each side, and the median ratio of two
+     * batches run one after the other: a clock or a neighbour that slows the
+     * machine for a while slows both batches of a pair and leaves its ratio.
+     * settled is false when warm-up hit its cap first.
+     */
+    record Result(double measuredNanos, double baselineNanos, double ratio, boolean settled) {}
 
     // The JIT has settled when the median of the last WINDOW warm-up batches
     // moved less than SETTLED_DRIFT from the median of the WINDOW before them.
@@ -94,6 +96,7 @@ final class Sampler {
             baseline.nanosPerCall();
             double[] measuredNanos = new double[budget.samples()];
             double[] baselineNanos = new double[budget.samples()];
+            double[] ratios = new double[budget.samples()];
             for (int sample = 0; sample < budget.samples(); ++sample) {
                 // Each side goes first in every other sample, so neither always follows the other.
                 if (sample % 2 == 0) {
@@ -103,8 +106,9 @@ final class Sampler {
                     baselineNanos[sample] = baseline.nanosPerCall();
                     measuredNanos[sample] = measured.nanosPerCall();
                 }
+                ratios[sample] = measuredNanos[sample] / baselineNanos[sample];
             }
-            return new Result(median(measuredNanos), median(baselineNanos), settled);
+            return new Result(median(measuredNanos), median(baselineNanos), median(ratios), settled);
         }
     }
 
