@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -29,6 +30,9 @@ struct SetUpFault {
     bool newClientPublished;
     std::string statusLine;
 };
+
+// Printed as its call, so that the test's listed name is the same in every run.
+void PrintTo(SetUpFault const& fault, std::ostream* out) { *out << velmora_sim::opName(fault.op); }
 
 class NativeInitFault : public LifecycleTest, public ::testing::WithParamInterface<SetUpFault> {};
 

@@ -160,6 +160,9 @@ struct BuildFault {
     char const* line;
 };
 
+// Printed as its call, so that the test's listed name is the same in every run.
+void PrintTo(BuildFault const& fault, std::ostream* out) { *out << velmora_sim::opName(fault.op); }
+
 class PresenceBuildFault : public PresenceTest, public ::testing::WithParamInterface<BuildFault> {};
 
 TEST_P(PresenceBuildFault, IsReportedAndNothingIsSubmitted) {
