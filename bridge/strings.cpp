@@ -120,18 +120,22 @@ size_t asciiRunAt(unsigned char const* bytes, size_t size, size_t at, jchar* uni
 size_t decodeUtf8(unsigned char const* bytes, size_t size, size_t at, jchar* units) {
     size_t count = at;
     while (at < size) {
-        unsigned char const lead = bytes[at];
-        // A lone ASCII byte, as between CJK words or emoji, costs one store;
-        // a longer run goes on a word at a time.
+        unsigned char lead = bytes[at];
+        // A lone ASCII byte, as between CJK words or emoji, costs one store
+        // and leads straight to the sequence after it; a longer run goes on
+        // a word at a time.
         if (lead < 0x80U) {
             units[count++] = lead;
-            at += 1;
-            if (at < size && bytes[at] < 0x80U) {
+            if (++at == size) {
+                break;
+            }
+            lead = bytes[at];
+            if (lead < 0x80U) {
                 size_t const run = asciiRunAt(bytes, size, at, units + count);
                 count += run;
                 at += run;
+                continue;
             }
-            continue;
         }
         // Each sequence is checked as it is decoded: a missing continuation
         // byte, an overlong form, a surrogate or a code point beyond
@@ -170,12 +174,13 @@ size_t decodeUtf8(unsigned char const* bytes, size_t size, size_t at, jchar* uni
             // Four bits of the lead, so that one from F5 on lands beyond U+10FFFF.
             uint32_t const codePoint = ((sequence & 0x0FU) << 18) | ((sequence & 0x3F00U) << 4) |
                                        ((sequence >> 10) & 0xFC0U) | ((sequence >> 24) & 0x3FU);
-            uint32_t const offset = codePoint - 0x10000U;
-            if (offset > 0x10FFFFU - 0x10000U) {
+            if (codePoint - 0x10000U > 0x10FFFFU - 0x10000U) {
                 return 0;
             }
-            units[count++] = static_cast<jchar>(0xD800U + (offset >> 10));
-            units[count++] = static_cast<jchar>(0xDC00U + (offset & 0x3FFU));
+            // Both units in one store, the high surrogate first: the lower half.
+            uint32_t const pair = (0xD7C0U + (codePoint >> 10)) | ((0xDC00U | (codePoint & 0x3FFU)) << 16);
+            std::memcpy(units + count, &pair, sizeof pair);
+            count += 2;
             at += 4;
         }
     }
