@@ -4,7 +4,8 @@
 find_package(Java 17 REQUIRED COMPONENTS Runtime Development)
 
 # From JDK 22 on, a JVM warns when code on the class path loads a JNI library
-# without this, and a later JDK will refuse; older JDKs reject the option.
+# without this, and a later JDK will refuse; JDK 17 to 21 accept the option
+# and need nothing of it.
 set(VELMORA_JVM_LAUNCH_OPTIONS)
 if(Java_VERSION_MAJOR GREATER_EQUAL 22)
     list(APPEND VELMORA_JVM_LAUNCH_OPTIONS --enable-native-access=ALL-UNNAMED)

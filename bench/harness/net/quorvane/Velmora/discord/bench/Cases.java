@@ -21,7 +21,8 @@ final class Cases {
     // uncontended lock and unlock on top of the SDK's own idle check.
     private static final double PUMP_GOAL = 2.5;
     private static final double POLL_GOAL = 3.0;
-    private static final double STATUS_GOAL = 1.15;
+    // The status is a pointer to its fixed text, read without a lock.
+    private static final double STATUS_GOAL = 1.05;
     private static final double FRAME_GOAL = 1.3;
     private static final double FRIENDS_GOAL = 1.2;
     private static final double TEXT_GOAL = 1.10;
