@@ -269,6 +269,7 @@ void clearJournal();
 std::optional<SubmittedActivity> lastActivity();
 int liveClients();
 int queuedCallbacks();  // what the next pump would deliver; not held or in flight
+int unansweredAuthorizations();  // Authorize calls waiting for a player who never answers
 int heldCompletions(Op op);
 std::optional<std::string> registeredLaunchCommand();  // of the newest client
 uint64_t applicationId();                              // of the newest client; 0 when none

@@ -278,6 +278,10 @@ SIM_NATIVE(jint, queuedCallbacks)(JNIEnv* env, jclass) {
     return guarded(env, jint{0}, [] { return velmora_sim::queuedCallbacks(); });
 }
 
+SIM_NATIVE(jint, unansweredAuthorizations)(JNIEnv* env, jclass) {
+    return guarded(env, jint{0}, [] { return velmora_sim::unansweredAuthorizations(); });
+}
+
 SIM_NATIVE(jint, heldCompletions)(JNIEnv* env, jclass, jstring op) {
     return guarded(env, jint{0}, [&] { return velmora_sim::heldCompletions(opNamed(env, op)); });
 }

@@ -197,6 +197,11 @@ int queuedCallbacks() {
     return static_cast<int>(simulator().session.queue.size());
 }
 
+int unansweredAuthorizations() {
+    Guard lock = simulator().lock();
+    return static_cast<int>(simulator().session.unansweredAuthorizations.size());
+}
+
 int heldCompletions(Op op) {
     Guard lock = simulator().lock();
     return static_cast<int>(simulator().session.parked[indexOf(op)].size());

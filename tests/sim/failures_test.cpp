@@ -170,7 +170,9 @@ TEST_F(DiscordFailureTest, AnUnansweredAuthorizationWaitsUntilItIsAborted) {
         pump();
     }
     EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(velmora_sim::unansweredAuthorizations(), 1);
     client_.AbortAuthorize();
+    EXPECT_EQ(velmora_sim::unansweredAuthorizations(), 0);
     EXPECT_TRUE(answers.empty()) << "the callback runs only inside the pump";
     pump();
     ASSERT_EQ(answers.size(), 1u);
@@ -196,7 +198,9 @@ TEST_F(DiscordFailureTest, AnUnansweredAuthorizationOfADroppedClientEndsWithIt) 
         args.SetClientId(kAppId);
         args.SetCodeChallenge(leaving.CreateAuthorizationCodeVerifier().Challenge());
         leaving.Authorize(args, [&answer](ClientResult result, std::string, std::string) { answer = seenOf(result); });
+        EXPECT_EQ(velmora_sim::unansweredAuthorizations(), 1);
     }
+    EXPECT_EQ(velmora_sim::unansweredAuthorizations(), 0);
     pump();
     EXPECT_EQ(answer.type, ErrorType::ClientDestroyed);
 }

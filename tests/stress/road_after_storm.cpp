@@ -34,12 +34,16 @@ void frame(GameCalls& calls) {
     std::this_thread::sleep_for(kPumpInterval);
 }
 
-// Nothing is in flight once Discord is settled, and each of the three texts
-// a status change writes stands until another of the three statuses comes.
+// Nothing is in flight once Discord is settled but a sign-in that waits for
+// a player who never answers, and each of the three texts a status change
+// writes stands until another of the three statuses comes.
 void expectTheLineFitsTheClient(std::string const& line, Status status) {
-    for (char const* inFlight : {text::kNotSignedIn, text::kRestoring, text::kOpeningAuthorization,
-                                 text::kExchangingCode, text::kConnecting, text::kUnreachable}) {
-        EXPECT_NE(line, inFlight) << "a live client, settled, and the status line says this";
+    bool const waitsForThePlayer = line == text::kOpeningAuthorization && velmora_sim::unansweredAuthorizations() > 0;
+    if (!waitsForThePlayer) {
+        for (char const* inFlight : {text::kNotSignedIn, text::kRestoring, text::kOpeningAuthorization,
+                                     text::kExchangingCode, text::kConnecting, text::kUnreachable}) {
+            EXPECT_NE(line, inFlight) << "a live client, settled, and the status line says this";
+        }
     }
     struct Written {
         Status status;

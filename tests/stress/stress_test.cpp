@@ -470,5 +470,15 @@ TEST_F(StressTest, EveryNativeFromManyThreadsKeepsEveryPromise) {
     RecordProperty("calls", std::to_string(totalCalls));
 }
 
+// A storm may leave the current client's sign-in waiting for a player who
+// never answers: its line says so, and the road goes on with another click.
+TEST_F(StressTest, TheRoadGoesOnFromASignInLeftWaitingForThePlayer) {
+    GameCalls calls(jvm);
+    ASSERT_TRUE(calls.init(kApplicationId, std::nullopt, std::nullopt));
+    velmora_sim::scriptOutcome(velmora_sim::Op::Authorize, velmora_sim::unanswered());
+    ASSERT_TRUE(calls.authorize());
+    velmora_stress::walkTheRoad(calls, kApplicationId);
+}
+
 }  // namespace
 }  // namespace velmora_tests

@@ -379,6 +379,9 @@ public final class SimulatedDiscord {
     /** Callbacks the next pump would deliver; held or in-flight ones are not counted. */
     public static native int queuedCallbacks();
 
+    /** Authorize calls waiting for a player who never answers, until an abort or their client's end. */
+    public static native int unansweredAuthorizations();
+
     public static native int heldCompletions(String op);
 
     /** The newest client's launch command, null when it registered none. */

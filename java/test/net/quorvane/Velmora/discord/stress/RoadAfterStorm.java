@@ -40,7 +40,7 @@ final class RoadAfterStorm {
     private static final List<String> IN_FLIGHT = List.of(
             "Not signed in to Discord",
             "Restoring encrypted Discord session",
-            "Opening Discord authorization",
+            OPENING,
             "Exchanging Discord authorization code",
             "Connecting to Discord",
             "Discord unreachable; retrying");
@@ -159,9 +159,14 @@ final class RoadAfterStorm {
         return shown != null && LAST_PRESENCE.equals(shown.get("details"));
     }
 
-    /** Nothing is in flight once Discord is settled, and each text a status change writes stands until another of them comes. */
+    /**
+     * Nothing is in flight once Discord is settled but a sign-in that waits for a player who never answers, and
+     * each text a status change writes stands until another of them comes.
+     */
     private static void assertLineFitsTheClient(String line, int status) {
-        assertFalse(IN_FLIGHT.contains(line), () -> "a live client, settled, and the status line reads " + line);
+        boolean waitsForThePlayer = OPENING.equals(line) && SimulatedDiscord.unansweredAuthorizations() > 0;
+        assertFalse(IN_FLIGHT.contains(line) && !waitsForThePlayer,
+                () -> "a live client, settled, and the status line reads " + line);
         WRITTEN_BY_STATUS.forEach((written, text) -> {
             if (text.equals(line)) {
                 WRITTEN_BY_STATUS.keySet().stream().filter(other -> !other.equals(written)).forEach(other ->
