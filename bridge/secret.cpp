@@ -1,5 +1,6 @@
 #include "bridge/secret.h"
 
+#include "bridge/no_destructor.h"
 #include "bridge/strings.h"
 
 namespace velmora_discord {
@@ -15,7 +16,8 @@ Secret Secret::taking(std::string& text) {
 }
 
 std::string const& Secret::text() const noexcept {
-    static std::string const* const none = new std::string;
+    // Built in place: the first call allocates nothing, so nothing can throw.
+    static NoDestructor<std::string const> none;
     return bytes_ ? bytes_->text : *none;
 }
 
