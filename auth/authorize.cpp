@@ -56,22 +56,22 @@ void exchangeLater(CodeExchange exchange, std::chrono::milliseconds delay) VELMO
 
 void exchangeCode(Client& client, CodeExchange const& exchange) {
     try {
-        client.GetToken(exchange.applicationId, exchange.code.text(), exchange.codeVerifier.text(),
-                        exchange.redirectUri,
-                        shielded([exchange = CodeExchange(exchange)](ClientResult result, std::string accessToken, std::string refreshToken,
-                                            AuthorizationTokenType tokenType, int32_t, std::string) mutable {
-                            runByThePump();
-                            // What a move leaves in a short text's inline buffer, too.
-                            WipeOnExit const wipeAccessToken(accessToken);
-                            WipeOnExit const wipeRefreshToken(refreshToken);
-                            if (acceptDiscordTokens(exchange.weakClient, exchange.epoch, result, accessToken,
-                                                    refreshToken, tokenType,
-                                                    status_text::kExchangeFailed) == TokenAnswer::Done) {
-                                return;
-                            }
-                            ++exchange.failuresInARow;
-                            exchangeLater(exchange, retryDelay(result, exchange.failuresInARow));
-                        }));
+        client.GetToken(
+            exchange.applicationId, exchange.code.text(), exchange.codeVerifier.text(), exchange.redirectUri,
+            shielded([exchange = CodeExchange(exchange)](ClientResult result, std::string accessToken,
+                                                         std::string refreshToken, AuthorizationTokenType tokenType,
+                                                         int32_t, std::string) mutable {
+                runByThePump();
+                // What a move leaves in a short text's inline buffer, too.
+                WipeOnExit const wipeAccessToken(accessToken);
+                WipeOnExit const wipeRefreshToken(refreshToken);
+                if (acceptDiscordTokens(exchange.weakClient, exchange.epoch, result, accessToken, refreshToken,
+                                        tokenType, status_text::kExchangeFailed) == TokenAnswer::Done) {
+                    return;
+                }
+                ++exchange.failuresInARow;
+                exchangeLater(exchange, retryDelay(result, exchange.failuresInARow));
+            }));
     } catch (...) {
         // The exchange never reaches the SDK, so no callback will end this sign-in.
         endSignIn(exchange.epoch, status_text::kExchangeFailed);
@@ -119,15 +119,14 @@ void startAuthorization(ClientCopy const& client, uint64_t applicationId, uint64
     args.SetClientId(applicationId);
     args.SetScopes(Client::GetDefaultPresenceScopes());
     args.SetCodeChallenge(verifier.Challenge());
-    client->Authorize(std::move(args),
-                      shielded([weakClient = std::weak_ptr<Client>(client.shared()), epoch = client.epoch(),
-                                applicationId, codeVerifier = std::move(codeVerifier),
-                                attempt](ClientResult result, std::string code, std::string redirectUri) {
-                          runByThePump();
-                          WipeOnExit const wipeCode(code);
-                          onAuthorized(weakClient, epoch, applicationId, codeVerifier, attempt, result, code,
-                                       redirectUri);
-                      }));
+    client->Authorize(
+        std::move(args), shielded([weakClient = std::weak_ptr<Client>(client.shared()), epoch = client.epoch(),
+                                   applicationId, codeVerifier = std::move(codeVerifier),
+                                   attempt](ClientResult result, std::string code, std::string redirectUri) {
+            runByThePump();
+            WipeOnExit const wipeCode(code);
+            onAuthorized(weakClient, epoch, applicationId, codeVerifier, attempt, result, code, redirectUri);
+        }));
 }
 
 }  // namespace

@@ -43,27 +43,26 @@ void refreshLater(std::weak_ptr<Client> const& weakClient, uint64_t epoch, uint6
 
 }  // namespace
 
-void refreshSavedToken(std::weak_ptr<Client> const& weakClient, Client& client, uint64_t epoch,
-                       uint64_t applicationId, Secret savedToken, int failuresInARow) {
+void refreshSavedToken(std::weak_ptr<Client> const& weakClient, Client& client, uint64_t epoch, uint64_t applicationId,
+                       Secret savedToken, int failuresInARow) {
     // The SDK reads the very bytes the callback later wipes.
     std::string const& savedText = savedToken.text();
-    client.RefreshToken(
-        applicationId, savedText,
-        shielded([weakClient, epoch, applicationId, savedToken = std::move(savedToken), failuresInARow](
-                     ClientResult result, std::string accessToken, std::string refreshToken,
-                     AuthorizationTokenType tokenType, int32_t, std::string) {
-            runByThePump();
-            // What a move leaves in a short text's inline buffer, too.
-            WipeOnExit const wipeAccessToken(accessToken);
-            WipeOnExit const wipeRefreshToken(refreshToken);
-            if (acceptDiscordTokens(weakClient, epoch, result, accessToken, refreshToken, tokenType,
-                                    status_text::kSessionExpired) == TokenAnswer::Done) {
-                savedToken.wipe();
-                return;
-            }
-            refreshLater(weakClient, epoch, applicationId, savedToken, retryDelay(result, failuresInARow + 1),
-                         failuresInARow + 1);
-        }));
+    client.RefreshToken(applicationId, savedText,
+                        shielded([weakClient, epoch, applicationId, savedToken = std::move(savedToken), failuresInARow](
+                                     ClientResult result, std::string accessToken, std::string refreshToken,
+                                     AuthorizationTokenType tokenType, int32_t, std::string) {
+                            runByThePump();
+                            // What a move leaves in a short text's inline buffer, too.
+                            WipeOnExit const wipeAccessToken(accessToken);
+                            WipeOnExit const wipeRefreshToken(refreshToken);
+                            if (acceptDiscordTokens(weakClient, epoch, result, accessToken, refreshToken, tokenType,
+                                                    status_text::kSessionExpired) == TokenAnswer::Done) {
+                                savedToken.wipe();
+                                return;
+                            }
+                            refreshLater(weakClient, epoch, applicationId, savedToken,
+                                         retryDelay(result, failuresInARow + 1), failuresInARow + 1);
+                        }));
 }
 
 }  // namespace velmora_discord

@@ -66,8 +66,8 @@ void applyAccessToken(std::weak_ptr<Client> const& weakClient, uint64_t epoch, A
 }  // namespace
 
 TokenAnswer acceptDiscordTokens(std::weak_ptr<Client> const& weakClient, uint64_t epoch, ClientResult const& result,
-                                std::string& accessToken, std::string& refreshToken,
-                                AuthorizationTokenType tokenType, char const* refusedText) {
+                                std::string& accessToken, std::string& refreshToken, AuthorizationTokenType tokenType,
+                                char const* refusedText) {
     Secret const issuedRefreshToken = Secret::taking(refreshToken);
     {
         Lock socialLock(g_socialMutex);

@@ -60,8 +60,7 @@ void forwardSdkLog(std::string message, discordpp::LoggingSeverity severity) {
 // What a start or a stop leaves behind for the client that follows. A
 // refresh token still waiting stays: Discord may already have spent the
 // token it replaces.
-void resetSocialState(uint64_t applicationId, bool restoring, char const* statusText)
-    VELMORA_REQUIRES(g_socialMutex) {
+void resetSocialState(uint64_t applicationId, bool restoring, char const* statusText) VELMORA_REQUIRES(g_socialMutex) {
     g_appId = applicationId;
     g_inviteResult->clear();
     resetSignIn(restoring);
@@ -116,8 +115,8 @@ void setUpClient(uint64_t applicationId, std::string const& launchCommand, Secre
 
 using namespace velmora_discord;
 
-JNIEXPORT jboolean JNICALL VELMORA_NATIVE(nativeInit)(JNIEnv* env, jobject, jlong applicationId,
-                                                      jstring launchCommand, jstring savedRefreshToken) {
+JNIEXPORT jboolean JNICALL VELMORA_NATIVE(nativeInit)(JNIEnv* env, jobject, jlong applicationId, jstring launchCommand,
+                                                      jstring savedRefreshToken) {
     if (applicationId <= 0) {
         return JNI_FALSE;
     }
@@ -128,9 +127,8 @@ JNIEXPORT jboolean JNICALL VELMORA_NATIVE(nativeInit)(JNIEnv* env, jobject, jlon
         if (savedToken.text().size() < kShortestSavedToken || savedToken.text().size() > kLongestSavedToken) {
             savedToken = Secret();
         }
-        return reportingRegion("nativeInit", [&] {
-            setUpClient(static_cast<uint64_t>(applicationId), command, std::move(savedToken));
-        });
+        return reportingRegion(
+            "nativeInit", [&] { setUpClient(static_cast<uint64_t>(applicationId), command, std::move(savedToken)); });
     }));
 }
 

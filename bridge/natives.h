@@ -16,10 +16,11 @@ JNIEXPORT void JNICALL VELMORA_NATIVE(nativeShutdown)(JNIEnv* env, jobject recei
 JNIEXPORT jstring JNICALL VELMORA_NATIVE(nativeSocialStatus)(JNIEnv* env, jobject receiver);
 JNIEXPORT jboolean JNICALL VELMORA_NATIVE(nativeAuthorize)(JNIEnv* env, jobject receiver);
 JNIEXPORT jstring JNICALL VELMORA_NATIVE(nativeTakeRefreshToken)(JNIEnv* env, jobject receiver);
-JNIEXPORT void JNICALL VELMORA_NATIVE(nativeUpdatePresence)(
-    JNIEnv* env, jobject receiver, jstring details, jstring state, jlong startTimestamp, jstring largeImage,
-    jstring largeText, jstring smallImage, jstring smallText, jstring partyId, jint partySize, jint partyMax,
-    jboolean partyPublic, jstring joinSecret);
+JNIEXPORT void JNICALL VELMORA_NATIVE(nativeUpdatePresence)(JNIEnv* env, jobject receiver, jstring details,
+                                                            jstring state, jlong startTimestamp, jstring largeImage,
+                                                            jstring largeText, jstring smallImage, jstring smallText,
+                                                            jstring partyId, jint partySize, jint partyMax,
+                                                            jboolean partyPublic, jstring joinSecret);
 JNIEXPORT void JNICALL VELMORA_NATIVE(nativeClearPresence)(JNIEnv* env, jobject receiver);
 JNIEXPORT jboolean JNICALL VELMORA_NATIVE(nativeSendActivityInvite)(JNIEnv* env, jobject receiver, jstring userId);
 JNIEXPORT jstring JNICALL VELMORA_NATIVE(nativePollInviteResult)(JNIEnv* env, jobject receiver);

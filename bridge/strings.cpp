@@ -84,8 +84,8 @@ size_t widenAsciiRun(uint64_t word, jchar* units) {
     static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
     auto const narrow = std::bit_cast<UnsignedBytes16>(Words2{word, 0});
     // Each byte followed by a zero byte: the byte as a unit. One interleave.
-    UnsignedBytes16 const wide = __builtin_shufflevector(narrow, UnsignedBytes16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4,
-                                                         20, 5, 21, 6, 22, 7, 23);
+    UnsignedBytes16 const wide =
+        __builtin_shufflevector(narrow, UnsignedBytes16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
     std::memcpy(units, &wide, sizeof wide);
     uint64_t const nonAscii = word & kHighBits;
     return nonAscii == 0 ? sizeof word : static_cast<size_t>(std::countr_zero(nonAscii)) / 8;
@@ -277,8 +277,8 @@ Rewritten modifiedToStandardUtf8(unsigned char* bytes) {
             read += 2;
         } else if (isSurrogateForm(sequence)) {
             if (!isLowSurrogateForm(sequence) && isLowSurrogateForm(sequence + 3)) {
-                uint32_t const codePoint =
-                    0x10000U + ((unitOfThreeBytes(sequence) - 0xD800U) << 10) + (unitOfThreeBytes(sequence + 3) - 0xDC00U);
+                uint32_t const codePoint = 0x10000U + ((unitOfThreeBytes(sequence) - 0xD800U) << 10) +
+                                           (unitOfThreeBytes(sequence + 3) - 0xDC00U);
                 bytes[write++] = static_cast<unsigned char>(0xF0U | (codePoint >> 18));
                 bytes[write++] = static_cast<unsigned char>(0x80U | ((codePoint >> 12) & 0x3FU));
                 bytes[write++] = static_cast<unsigned char>(0x80U | ((codePoint >> 6) & 0x3FU));

@@ -6,9 +6,9 @@ namespace velmora_fuzz {
 namespace {
 
 struct Form {
-    size_t length;       // bytes in the sequence
-    uint32_t leadBits;   // the lead byte's payload mask
-    uint32_t smallest;   // the least value this length may encode
+    size_t length;      // bytes in the sequence
+    uint32_t leadBits;  // the lead byte's payload mask
+    uint32_t smallest;  // the least value this length may encode
 };
 
 // The lead byte's pattern says how long its sequence is.
@@ -98,7 +98,8 @@ std::string encodeUtf8(std::u16string_view units) {
     for (size_t at = 0; at < units.size(); ++at) {
         uint32_t value = units[at];
         bool const isHigh = value >= 0xD800 && value <= 0xDBFF;
-        bool const pairsWithNext = isHigh && at + 1 < units.size() && units[at + 1] >= 0xDC00 && units[at + 1] <= 0xDFFF;
+        bool const pairsWithNext =
+            isHigh && at + 1 < units.size() && units[at + 1] >= 0xDC00 && units[at + 1] <= 0xDFFF;
         if (pairsWithNext) {
             value = 0x10000 + ((value - 0xD800) << 10) + (units[++at] - 0xDC00u);
         } else if (value >= 0xD800 && value <= 0xDFFF) {

@@ -61,8 +61,7 @@ std::optional<std::string> displayText(std::string const& text) {
 
 bool usableImageKey(std::string const& key) { return !key.empty() && lengthOf(key).utf16Units <= kMostImageKeyUnits; }
 
-constexpr std::string_view kPartyIdTooLong =
-    "nativeUpdatePresence: partyId longer than 128 characters; party left out";
+constexpr std::string_view kPartyIdTooLong = "nativeUpdatePresence: partyId longer than 128 characters; party left out";
 constexpr std::string_view kJoinSecretTooLong =
     "nativeUpdatePresence: joinSecret longer than 128 characters; secrets left out";
 
@@ -106,8 +105,8 @@ FittedPresence fitPresence(PresenceArguments const& presence) {
     bool const partySizeFits =
         presence.partySize >= 1 && (presence.partyMax == 0 || presence.partySize <= presence.partyMax);
     if (partySizeFits && identifierFits(presence.partyId, kPartyIdTooLong)) {
-        fitted.party = FittedPresence::Party{presence.partyId, presence.partySize, presence.partyMax,
-                                             presence.partyPublic};
+        fitted.party =
+            FittedPresence::Party{presence.partyId, presence.partySize, presence.partyMax, presence.partyPublic};
     }
     if (identifierFits(presence.joinSecret, kJoinSecretTooLong)) {
         fitted.joinSecret = presence.joinSecret;

@@ -31,9 +31,7 @@ struct PresenceState {
     // Invites made while a request had not answered.
     std::vector<uint64_t> invitees;
 
-    bool settled() const {
-        return !inFlight && !waitingToRetry && (!requested || requestedVersion == sentVersion);
-    }
+    bool settled() const { return !inFlight && !waitingToRetry && (!requested || requestedVersion == sentVersion); }
 };
 
 NoDestructor<PresenceState> g_presence VELMORA_GUARDED_BY(g_socialMutex);
@@ -41,12 +39,11 @@ NoDestructor<PresenceState> g_presence VELMORA_GUARDED_BY(g_socialMutex);
 void reportRefusal(ClientResult const& result) {
     char digits[16];
     auto const written = std::to_chars(digits, digits + sizeof digits, static_cast<int>(result.Type()));
-    diagnostic("UpdateRichPresence failed (status=", std::string_view(digits, static_cast<size_t>(written.ptr - digits)),
-               ")");
+    diagnostic(
+        "UpdateRichPresence failed (status=", std::string_view(digits, static_cast<size_t>(written.ptr - digits)), ")");
 }
 
-void sendInvites(Client& client, uint64_t epoch, std::vector<uint64_t> const& invitees)
-    VELMORA_REQUIRES(g_sdkMutex) {
+void sendInvites(Client& client, uint64_t epoch, std::vector<uint64_t> const& invitees) VELMORA_REQUIRES(g_sdkMutex) {
     for (uint64_t const invitee : invitees) {
         try {
             sendActivityInvite(client, epoch, invitee);
@@ -62,8 +59,8 @@ void onPresenceAnswered(std::weak_ptr<Client> const& weakClient, uint64_t epoch,
 
 // Sends what the game asked for, unless Discord has it or a request is
 // still out; then the invites waiting for that.
-void sendNext(std::weak_ptr<Client> const& weakClient, Client& client, uint64_t epoch)
-    VELMORA_REQUIRES(g_sdkMutex) VELMORA_EXCLUDES(g_socialMutex) {
+void sendNext(std::weak_ptr<Client> const& weakClient, Client& client, uint64_t epoch) VELMORA_REQUIRES(g_sdkMutex)
+    VELMORA_EXCLUDES(g_socialMutex) {
     for (;;) {
         std::optional<PresenceRequest> next;
         std::vector<uint64_t> invitees;

@@ -19,18 +19,18 @@ namespace velmora_discord {
 using PresenceRequest = std::optional<FittedPresence>;
 
 // The game asks the current client to show request.
-void requestPresence(ClientCopy const& client, PresenceRequest request)
-    VELMORA_REQUIRES(g_sdkMutex) VELMORA_EXCLUDES(g_socialMutex);
+void requestPresence(ClientCopy const& client, PresenceRequest request) VELMORA_REQUIRES(g_sdkMutex)
+    VELMORA_EXCLUDES(g_socialMutex);
 
 // The client of epoch became Ready, and Discord dropped what it showed
 // before: the activity the game asked for goes again.
-void showPresenceAgain(std::weak_ptr<discordpp::Client> const& weakClient, discordpp::Client& client,
-                       uint64_t epoch) VELMORA_REQUIRES(g_sdkMutex) VELMORA_EXCLUDES(g_socialMutex);
+void showPresenceAgain(std::weak_ptr<discordpp::Client> const& weakClient, discordpp::Client& client, uint64_t epoch)
+    VELMORA_REQUIRES(g_sdkMutex) VELMORA_EXCLUDES(g_socialMutex);
 
 // Discord takes an invite only while the activity is joinable: the invite
 // goes now if every presence request has answered, or once they have.
-void inviteOncePresenceSettles(ClientCopy const& client, uint64_t userId)
-    VELMORA_REQUIRES(g_sdkMutex) VELMORA_EXCLUDES(g_socialMutex);
+void inviteOncePresenceSettles(ClientCopy const& client, uint64_t userId) VELMORA_REQUIRES(g_sdkMutex)
+    VELMORA_EXCLUDES(g_socialMutex);
 
 // A new client starts with nothing asked and nothing waiting.
 void resetPresence() VELMORA_REQUIRES(g_socialMutex);

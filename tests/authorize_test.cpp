@@ -42,9 +42,9 @@ TEST_P(AuthorizeStartFault, CouldNotStartAndANewAttemptWorks) {
 
 std::vector<StartFault> everyStartCallBothWays() {
     std::vector<StartFault> faults;
-    for (Op const op : {Op::CreateAuthorizationCodeVerifier, Op::VerifierText, Op::GetDefaultPresenceScopes,
-                        Op::ArgsSetClientId, Op::ArgsSetScopes, Op::VerifierChallenge, Op::ArgsSetCodeChallenge,
-                        Op::Authorize}) {
+    for (Op const op :
+         {Op::CreateAuthorizationCodeVerifier, Op::VerifierText, Op::GetDefaultPresenceScopes, Op::ArgsSetClientId,
+          Op::ArgsSetScopes, Op::VerifierChallenge, Op::ArgsSetCodeChallenge, Op::Authorize}) {
         faults.push_back({op, ThrowKind::Standard});
         faults.push_back({op, ThrowKind::Other});
     }

@@ -62,7 +62,8 @@ ConversionTable readTable(char const* path) {
         size_t const space = text.find(' ');
         size_t const arrow = text.find(kArrow);
         if (space == std::string::npos || arrow == std::string::npos || arrow < space) {
-            throw std::runtime_error("conversion_cases.txt:" + std::to_string(line) + ": not '<routine> <in> => <out>'");
+            throw std::runtime_error("conversion_cases.txt:" + std::to_string(line) +
+                                     ": not '<routine> <in> => <out>'");
         }
         std::string const routine = text.substr(0, space);
         std::string const input = text.substr(space + 1, arrow - space - 1);

@@ -37,8 +37,8 @@ std::optional<discordpp::ClientResult> resultOf(Outcome const& outcome) {
 }
 
 Outcome httpError(int32_t status, bool retryable, float retryAfter = 0) {
-    return Outcome{.failWith = ErrorType::HTTPError, .httpStatus = status, .retryable = retryable,
-                   .retryAfter = retryAfter};
+    return Outcome{
+        .failWith = ErrorType::HTTPError, .httpStatus = status, .retryable = retryable, .retryAfter = retryAfter};
 }
 
 TEST(DiscordFailure, ARefusalForGoodIsToldFromAFailureALaterTryMayGetPast) {

@@ -24,11 +24,10 @@ struct Cleaned {
 };
 
 Cleaned cleanedByteByByte(std::string text) {
-    std::replace_if(text.begin(), text.end(), [](char byte) { return byte == '\t' || byte == '\n' || byte == '\r'; },
-                    ' ');
-    bool const plain = std::none_of(text.begin(), text.end(), [](char byte) {
-        return byte == 0 || static_cast<unsigned char>(byte) >= 0x80U;
-    });
+    std::replace_if(
+        text.begin(), text.end(), [](char byte) { return byte == '\t' || byte == '\n' || byte == '\r'; }, ' ');
+    bool const plain = std::none_of(text.begin(), text.end(),
+                                    [](char byte) { return byte == 0 || static_cast<unsigned char>(byte) >= 0x80U; });
     return {text, plain};
 }
 

@@ -65,7 +65,7 @@ std::string repeated(std::string_view piece, size_t times) {
 }
 
 constexpr std::string_view kEmoji = "\xF0\x9F\x90\x89";  // one character, two UTF-16 units
-constexpr std::string_view kCjk = "\xE6\x98\x9F";         // one character of three bytes, one unit
+constexpr std::string_view kCjk = "\xE6\x98\x9F";        // one character of three bytes, one unit
 std::string xs(size_t count) { return std::string(count, 'x'); }
 
 PresenceField const kPresenceFields[] = {

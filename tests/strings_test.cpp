@@ -174,8 +174,7 @@ TEST_P(ConversionsWhenJniFails, ReturnNullAndLeaveNoReference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StringsTest, ConversionsWhenJniFails,
-                         ::testing::Values(FailingCall{"abc", Fn::NewStringUTF},
-                                           FailingCall{"", Fn::NewStringUTF},
+                         ::testing::Values(FailingCall{"abc", Fn::NewStringUTF}, FailingCall{"", Fn::NewStringUTF},
                                            FailingCall{"\xFF", Fn::NewStringUTF},
                                            FailingCall{"\xF0\x9F\x98\x80", Fn::NewString},
                                            FailingCall{"x\xF0\x9F\x98\x80y", Fn::NewString}));
@@ -195,32 +194,20 @@ TEST_P(IsModifiedUtf8, JudgesTheBytesUpToTheFirstZero) {
     EXPECT_EQ(isModifiedUtf8(GetParam().bytes), GetParam().accepted);
 }
 
-INSTANTIATE_TEST_SUITE_P(StringsTest, IsModifiedUtf8,
-                         ::testing::Values(ModifiedUtf8Case{"", true},
-                                           ModifiedUtf8Case{"abc", true},
-                                           ModifiedUtf8Case{"\xC0\x80", true},
-                                           ModifiedUtf8Case{"caf\xC3\xA9", true},
-                                           ModifiedUtf8Case{"\xDF\xBF", true},
-                                           ModifiedUtf8Case{"\xE2\x82\xAC", true},
-                                           ModifiedUtf8Case{"\xEF\xBF\xBF", true},
-                                           ModifiedUtf8Case{"\xED\xA0\xBD\xED\xB8\x80", true},
-                                           ModifiedUtf8Case{"\xED\xA0\x80", true},
-                                           ModifiedUtf8Case{"ok\0\xFF"s, true},
-                                           ModifiedUtf8Case{"\xF0\x9F\x98\x80", false},
-                                           ModifiedUtf8Case{"\xC0\x81", false},
-                                           ModifiedUtf8Case{"\xC0", false},
-                                           ModifiedUtf8Case{"\xC0\0"s, false},
-                                           ModifiedUtf8Case{"\xC1\xBF", false},
-                                           ModifiedUtf8Case{"\xE0\x80\x80", false},
-                                           ModifiedUtf8Case{"\xE0\x9F\xBF", false},
-                                           ModifiedUtf8Case{"\x80", false},
-                                           ModifiedUtf8Case{"a\xBF", false},
-                                           ModifiedUtf8Case{"\xC3", false},
-                                           ModifiedUtf8Case{"\xC3" "A", false},
-                                           ModifiedUtf8Case{"\xE2\x82", false},
-                                           ModifiedUtf8Case{"\xE2\x82" "A", false},
-                                           ModifiedUtf8Case{"\xF5\x80\x80\x80", false},
-                                           ModifiedUtf8Case{"\xFF", false}));
+INSTANTIATE_TEST_SUITE_P(
+    StringsTest, IsModifiedUtf8,
+    ::testing::Values(ModifiedUtf8Case{"", true}, ModifiedUtf8Case{"abc", true}, ModifiedUtf8Case{"\xC0\x80", true},
+                      ModifiedUtf8Case{"caf\xC3\xA9", true}, ModifiedUtf8Case{"\xDF\xBF", true},
+                      ModifiedUtf8Case{"\xE2\x82\xAC", true}, ModifiedUtf8Case{"\xEF\xBF\xBF", true},
+                      ModifiedUtf8Case{"\xED\xA0\xBD\xED\xB8\x80", true}, ModifiedUtf8Case{"\xED\xA0\x80", true},
+                      ModifiedUtf8Case{"ok\0\xFF"s, true}, ModifiedUtf8Case{"\xF0\x9F\x98\x80", false},
+                      ModifiedUtf8Case{"\xC0\x81", false}, ModifiedUtf8Case{"\xC0", false},
+                      ModifiedUtf8Case{"\xC0\0"s, false}, ModifiedUtf8Case{"\xC1\xBF", false},
+                      ModifiedUtf8Case{"\xE0\x80\x80", false}, ModifiedUtf8Case{"\xE0\x9F\xBF", false},
+                      ModifiedUtf8Case{"\x80", false}, ModifiedUtf8Case{"a\xBF", false},
+                      ModifiedUtf8Case{"\xC3", false}, ModifiedUtf8Case{"\xC3\x41", false},
+                      ModifiedUtf8Case{"\xE2\x82", false}, ModifiedUtf8Case{"\xE2\x82\x41", false},
+                      ModifiedUtf8Case{"\xF5\x80\x80\x80", false}, ModifiedUtf8Case{"\xFF", false}));
 
 enum class Route { NewStringUtfAsGiven, Decoded, Replaced };
 
@@ -255,22 +242,22 @@ TEST_P(SdkBytesToJava, DeliversTheCharactersBeforeAnyZeroByte) {
 
 // C0 80 and a lone surrogate reach Java only through NewStringUTF, which is
 // how these cases show the bytes went there unchanged.
-INSTANTIATE_TEST_SUITE_P(
-    StringsTest, SdkBytesToJava,
-    ::testing::Values(SdkBytesCase{"", u"", Route::NewStringUtfAsGiven},
-                      SdkBytesCase{"caf\xC3\xA9", u"caf\u00E9", Route::NewStringUtfAsGiven},
-                      SdkBytesCase{"a\xC0\x80" "b", u"a\0b"s, Route::NewStringUtfAsGiven},
-                      SdkBytesCase{"\xED\xA0\x80", u"\xD800", Route::NewStringUtfAsGiven},
-                      SdkBytesCase{"\xED\xA0\xBD\xED\xB8\x80", u"\U0001F600", Route::NewStringUtfAsGiven},
-                      SdkBytesCase{"ab\0cd"s, u"ab", Route::NewStringUtfAsGiven},
-                      SdkBytesCase{"ab\0\xFF"s, u"ab", Route::NewStringUtfAsGiven},
-                      SdkBytesCase{"\xF0\x9F\x98\x80", u"\U0001F600", Route::Decoded},
-                      SdkBytesCase{"x\xF4\x8F\xBF\xBFy", u"x\U0010FFFFy", Route::Decoded},
-                      SdkBytesCase{"\xF0\x9F\x98\x80\0\xFF"s, u"\U0001F600", Route::Decoded},
-                      SdkBytesCase{"\xFF", kInvalidUnicode, Route::Replaced},
-                      SdkBytesCase{"\xC3" "A", kInvalidUnicode, Route::Replaced},
-                      SdkBytesCase{"\xC0\x81", kInvalidUnicode, Route::Replaced},
-                      SdkBytesCase{"ok\xF0\x9F\x98", kInvalidUnicode, Route::Replaced}));
+INSTANTIATE_TEST_SUITE_P(StringsTest, SdkBytesToJava,
+                         ::testing::Values(SdkBytesCase{"", u"", Route::NewStringUtfAsGiven},
+                                           SdkBytesCase{"caf\xC3\xA9", u"caf\u00E9", Route::NewStringUtfAsGiven},
+                                           SdkBytesCase{"a\xC0\x80\x62", u"a\0b"s, Route::NewStringUtfAsGiven},
+                                           SdkBytesCase{"\xED\xA0\x80", u"\xD800", Route::NewStringUtfAsGiven},
+                                           SdkBytesCase{"\xED\xA0\xBD\xED\xB8\x80", u"\U0001F600",
+                                                        Route::NewStringUtfAsGiven},
+                                           SdkBytesCase{"ab\0cd"s, u"ab", Route::NewStringUtfAsGiven},
+                                           SdkBytesCase{"ab\0\xFF"s, u"ab", Route::NewStringUtfAsGiven},
+                                           SdkBytesCase{"\xF0\x9F\x98\x80", u"\U0001F600", Route::Decoded},
+                                           SdkBytesCase{"x\xF4\x8F\xBF\xBFy", u"x\U0010FFFFy", Route::Decoded},
+                                           SdkBytesCase{"\xF0\x9F\x98\x80\0\xFF"s, u"\U0001F600", Route::Decoded},
+                                           SdkBytesCase{"\xFF", kInvalidUnicode, Route::Replaced},
+                                           SdkBytesCase{"\xC3\x41", kInvalidUnicode, Route::Replaced},
+                                           SdkBytesCase{"\xC0\x81", kInvalidUnicode, Route::Replaced},
+                                           SdkBytesCase{"ok\xF0\x9F\x98", kInvalidUnicode, Route::Replaced}));
 
 TEST(Wipe, ZeroesEveryByteAndKeepsTheLength) {
     for (std::string secret : {"refresh-token-stand-in"s, ""s, std::string(4096, 'x')}) {
@@ -309,8 +296,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Leftover{"a short secret shortened", "12-byte-tokn", [](std::string& text) { text.resize(2); }},
                       Leftover{"a long secret cleared", "refresh-token-stand-in-of-forty-bytes-xx",
                                [](std::string& text) { text.clear(); }},
-                      Leftover{"a long secret overwritten by a shorter text", "refresh-token-stand-in-of-forty-bytes-xx",
-                               [](std::string& text) { text = "ab"; }}));
+                      Leftover{"a long secret overwritten by a shorter text",
+                               "refresh-token-stand-in-of-forty-bytes-xx", [](std::string& text) { text = "ab"; }}));
 
 TEST(WipeOnExit, WipesOnEveryWayOutOfTheScope) {
     std::string leftNormally = "code-stand-in";

@@ -168,8 +168,8 @@ BENCH_NATIVE(jint, prepareRecords)(JNIEnv* env, jclass, jobjectArray records) {
 // looked up once, one NewStringUTF per record, each local reference dropped
 // once stored.
 jobjectArray preparedRecordsArray(JNIEnv* env) {
-    LocalRef<jobjectArray> array(
-        env, env->NewObjectArray(static_cast<jsize>(g_records.size()), g_stringClass, nullptr));
+    LocalRef<jobjectArray> array(env,
+                                 env->NewObjectArray(static_cast<jsize>(g_records.size()), g_stringClass, nullptr));
     if (array.get() == nullptr) {
         return nullptr;
     }
@@ -220,4 +220,3 @@ BENCH_NATIVE(jobjectArray, sdkReadsAndBareStringArray)(JNIEnv* env, jclass) {
         return preparedRecordsArray(env);
     });
 }
-

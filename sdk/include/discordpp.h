@@ -36,9 +36,7 @@ public:
 
 namespace discordpp {
 
-inline void RunCallbacks() {
-    Discord_RunCallbacks();
-}
+inline void RunCallbacks() { Discord_RunCallbacks(); }
 
 enum class ErrorType {
     None = 0,
@@ -389,8 +387,7 @@ public:
     using LogCallback = std::function<void(std::string message, LoggingSeverity severity)>;
     using ActivityJoinCallback = std::function<void(std::string joinSecret)>;
     using OnStatusChanged = std::function<void(Status status, Error error, int32_t errorDetail)>;
-    using AuthorizationCallback =
-        std::function<void(ClientResult result, std::string code, std::string redirectUri)>;
+    using AuthorizationCallback = std::function<void(ClientResult result, std::string code, std::string redirectUri)>;
     using TokenExchangeCallback =
         std::function<void(ClientResult result, std::string accessToken, std::string refreshToken,
                            AuthorizationTokenType tokenType, int32_t expiresIn, std::string scopes)>;
@@ -420,16 +417,13 @@ public:
     void AbortAuthorize();
     void GetToken(uint64_t applicationId, std::string const& code, std::string const& codeVerifier,
                   std::string const& redirectUri, TokenExchangeCallback callback);
-    void RefreshToken(uint64_t applicationId, std::string const& refreshToken,
-                      TokenExchangeCallback callback);
-    void UpdateToken(AuthorizationTokenType tokenType, std::string token,
-                     UpdateTokenCallback callback);
+    void RefreshToken(uint64_t applicationId, std::string const& refreshToken, TokenExchangeCallback callback);
+    void UpdateToken(AuthorizationTokenType tokenType, std::string token, UpdateTokenCallback callback);
     void Connect();
 
     void UpdateRichPresence(Activity activity, UpdateRichPresenceCallback callback);
     void ClearRichPresence();
-    void SendActivityInvite(uint64_t userId, std::string const& content,
-                            SendActivityInviteCallback callback);
+    void SendActivityInvite(uint64_t userId, std::string const& content, SendActivityInviteCallback callback);
     std::vector<RelationshipHandle> GetRelationships() const;
 
 private:

@@ -83,11 +83,11 @@ enum class Op {
     UpdateToken,
     Connect,
     ActivityCreate,
-    ActivitySetter,       // any Activity::Set* call
-    TimestampsSetter,     // ActivityTimestamps construction or SetStart
-    AssetsSetter,         // ActivityAssets construction or any Set*
-    PartySetter,          // ActivityParty construction or any Set*
-    SecretsSetter,        // ActivitySecrets construction or SetJoin
+    ActivitySetter,    // any Activity::Set* call
+    TimestampsSetter,  // ActivityTimestamps construction or SetStart
+    AssetsSetter,      // ActivityAssets construction or any Set*
+    PartySetter,       // ActivityParty construction or any Set*
+    SecretsSetter,     // ActivitySecrets construction or SetJoin
     UpdateRichPresence,
     ClearRichPresence,
     SendActivityInvite,
@@ -163,7 +163,7 @@ struct Relationship {
     bool userValid = true;
     std::string displayName{};
     std::string avatarUrl{};  // what AvatarUrl(Png, Png) answers
-    int32_t status = 0;     // StatusType value, passed through
+    int32_t status = 0;       // StatusType value, passed through
 };
 
 // The activity as last submitted, field by field; absent means never set.
@@ -220,8 +220,7 @@ bool waitUntilBlocked(Op op, std::chrono::milliseconds timeout);
 void unblock(Op op);
 
 // Queue a status change for the newest live client (delivered at the next pump).
-void queueStatus(discordpp::Client::Status status,
-                 discordpp::Client::Error error = discordpp::Client::Error::None,
+void queueStatus(discordpp::Client::Status status, discordpp::Client::Error error = discordpp::Client::Error::None,
                  int32_t detail = 0);
 // Set the newest live client's status at once, without a callback.
 void forceStatus(discordpp::Client::Status status);
@@ -268,7 +267,7 @@ void clearJournal();
 // Cleared by ClearRichPresence, and by the Ready of a client that set it early.
 std::optional<SubmittedActivity> lastActivity();
 int liveClients();
-int queuedCallbacks();  // what the next pump would deliver; not held or in flight
+int queuedCallbacks();           // what the next pump would deliver; not held or in flight
 int unansweredAuthorizations();  // Authorize calls waiting for a player who never answers
 int heldCompletions(Op op);
 std::optional<std::string> registeredLaunchCommand();  // of the newest client

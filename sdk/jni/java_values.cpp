@@ -24,13 +24,9 @@ void appendUtf8(std::string& out, char32_t codePoint) {
     }
 }
 
-bool isHighSurrogate(jchar unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
+bool isHighSurrogate(jchar unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
-bool isLowSurrogate(jchar unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
+bool isLowSurrogate(jchar unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 }  // namespace
 
@@ -125,8 +121,8 @@ jbyteArray toJavaBytes(JNIEnv* env, std::string_view bytes) {
 jobjectArray toJavaByteArrays(JNIEnv* env, std::vector<std::string> const& texts) {
     LocalRef<jclass> const byteArrayClass(env, env->FindClass("[B"));
     throwIfPending(env);
-    LocalRef<jobjectArray> array(
-        env, env->NewObjectArray(static_cast<jsize>(texts.size()), byteArrayClass.get(), nullptr));
+    LocalRef<jobjectArray> array(env,
+                                 env->NewObjectArray(static_cast<jsize>(texts.size()), byteArrayClass.get(), nullptr));
     throwIfPending(env);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         LocalRef<jbyteArray> const element(env, toJavaBytes(env, texts[i]));

@@ -16,14 +16,11 @@
 using namespace velmora_sim_jni;
 using discordpp::Client;
 
-#define SIM_NATIVE(Result, name) \
-    extern "C" JNIEXPORT Result JNICALL Java_net_quorvane_Velmora_discord_sim_SimulatedDiscord_##name
+#define SIM_NATIVE(name) Java_net_quorvane_Velmora_discord_sim_SimulatedDiscord_##name
 
 namespace {
 
-std::chrono::milliseconds millis(jlong count) {
-    return std::chrono::milliseconds(std::max<jlong>(count, 0));
-}
+std::chrono::milliseconds millis(jlong count) { return std::chrono::milliseconds(std::max<jlong>(count, 0)); }
 
 template <class Value>
 void addNumber(std::vector<std::string>& fields, char const* name, std::optional<Value> const& value) {
@@ -32,8 +29,7 @@ void addNumber(std::vector<std::string>& fields, char const* name, std::optional
     }
 }
 
-void addText(std::vector<std::string>& fields, char const* name,
-             std::optional<std::string> const& value) {
+void addText(std::vector<std::string>& fields, char const* name, std::optional<std::string> const& value) {
     if (value) {
         fields.insert(fields.end(), {name, *value});
     }
@@ -70,8 +66,7 @@ std::vector<std::string> activityFields(velmora_sim::SubmittedActivity const& ac
 }
 
 template <class Element, class Array>
-std::vector<Element> elementsOf(JNIEnv* env, Array array,
-                                void (JNIEnv::*read)(Array, jsize, jsize, Element*)) {
+std::vector<Element> elementsOf(JNIEnv* env, Array array, void (JNIEnv::*read)(Array, jsize, jsize, Element*)) {
     std::vector<Element> elements(static_cast<std::size_t>(env->GetArrayLength(array)));
     if (!elements.empty()) {
         (env->*read)(array, 0, static_cast<jsize>(elements.size()), elements.data());
@@ -93,19 +88,18 @@ std::vector<std::string> textsOf(JNIEnv* env, jobjectArray array) {
 
 }  // namespace
 
-extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM*, void*) {
-    return JNI_VERSION_1_8;
-}
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM*, void*) { return JNI_VERSION_1_8; }
 
-SIM_NATIVE(void, reset)(JNIEnv* env, jclass) {
+extern "C" JNIEXPORT void JNICALL SIM_NATIVE(reset)(JNIEnv* env, jclass) {
     guarded(env, [] { velmora_sim::reset(); });
 }
 
-SIM_NATIVE(void, scriptOutcome0)(JNIEnv* env, jclass, jstring op, jint failWith, jboolean emptyCode,
-                                 jboolean emptyAccessToken, jboolean emptyRefreshToken,
-                                 jbyteArray overrideText, jboolean deliverAfterDrop, jint httpStatus,
-                                 jboolean retryable, jfloat retryAfterSeconds, jstring responseBody,
-                                 jboolean unanswered) {
+extern "C" JNIEXPORT void JNICALL SIM_NATIVE(scriptOutcome0)(JNIEnv* env, jclass, jstring op, jint failWith,
+                                                             jboolean emptyCode, jboolean emptyAccessToken,
+                                                             jboolean emptyRefreshToken, jbyteArray overrideText,
+                                                             jboolean deliverAfterDrop, jint httpStatus,
+                                                             jboolean retryable, jfloat retryAfterSeconds,
+                                                             jstring responseBody, jboolean unanswered) {
     guarded(env, [&] {
         velmora_sim::Outcome outcome;
         if (failWith >= 0) {
@@ -127,66 +121,65 @@ SIM_NATIVE(void, scriptOutcome0)(JNIEnv* env, jclass, jstring op, jint failWith,
     });
 }
 
-SIM_NATIVE(void, scriptFault)(JNIEnv* env, jclass, jstring op, jint onCall, jboolean standard,
-                              jstring message) {
+extern "C" JNIEXPORT void JNICALL SIM_NATIVE(scriptFault)(JNIEnv* env, jclass, jstring op, jint onCall,
+                                                          jboolean standard, jstring message) {
     guarded(env, [&] {
-        velmora_sim::scriptFault(velmora_sim::Fault{
-            opNamed(env, op), onCall,
-            standard == JNI_TRUE ? velmora_sim::ThrowKind::Standard : velmora_sim::ThrowKind::Other,
-            utf8FromJava(env, message)});
+        velmora_sim::scriptFault(
+            velmora_sim::Fault{opNamed(env, op), onCall,
+                               standard == JNI_TRUE ? velmora_sim::ThrowKind::Standard : velmora_sim::ThrowKind::Other,
+                               utf8FromJava(env, message)});
     });
 }
 
-SIM_NATIVE(void, holdCompletions)(JNIEnv* env, jclass, jstring op) {
+extern "C" JNIEXPORT void JNICALL SIM_NATIVE(holdCompletions)(JNIEnv* env, jclass, jstring op) {
     guarded(env, [&] { velmora_sim::holdCompletions(opNamed(env, op)); });
 }
 
-SIM_NATIVE(void, releaseHeld)(JNIEnv* env, jclass, jstring op) {
+extern "C" JNIEXPORT void JNICALL SIM_NATIVE(releaseHeld)(JNIEnv* env, jclass, jstring op) {
     guarded(env, [&] { velmora_sim::releaseHeld(opNamed(env, op)); });
 }
 
-SIM_NATIVE(void, blockNextCall)(JNIEnv* env, jclass, jstring op) {
+extern "C" JNIEXPORT void JNICALL SIM_NATIVE(blockNextCall)(JNIEnv* env, jclass, jstring op) {
     guarded(env, [&] { velmora_sim::blockNextCall(opNamed(env, op)); });
 }
 
-SIM_NATIVE(jboolean, waitUntilBlocked)(JNIEnv* env, jclass, jstring op, jlong timeoutMillis) {
+extern "C" JNIEXPORT jboolean JNICALL SIM_NATIVE(waitUntilBlocked)(JNIEnv* env, jclass, jstring op,
+                                                                   jlong timeoutMillis) {
     return guarded(env, jboolean{JNI_FALSE}, [&]() -> jboolean {
-        return velmora_sim::waitUntilBlocked(opNamed(env, op), millis(timeoutMillis)) ? JNI_TRUE
-                                                                                       : JNI_FALSE;
+        return velmora_sim::waitUntilBlocked(opNamed(env, op), millis(timeoutMillis)) ? JNI_TRUE : JNI_FALSE;
     });
 }
 
-SIM_NATIVE(void, unblock)(JNIEnv* env, jclass, jstring op) {
+extern "C" JNIEXPORT void JNICALL SIM_NATIVE(unblock)(JNIEnv* env, jclass, jstring op) {
     guarded(env, [&] { velmora_sim::unblock(opNamed(env, op)); });
 }
 
-SIM_NATIVE(void, queueStatus)(JNIEnv* env, jclass, jint status, jint error, jint detail) {
+extern "C" JNIEXPORT void JNICALL SIM_NATIVE(queueStatus)(JNIEnv* env, jclass, jint status, jint error, jint detail) {
     guarded(env, [&] {
-        velmora_sim::queueStatus(static_cast<Client::Status>(status), static_cast<Client::Error>(error),
-                                 detail);
+        velmora_sim::queueStatus(static_cast<Client::Status>(status), static_cast<Client::Error>(error), detail);
     });
 }
 
-SIM_NATIVE(void, forceStatus)(JNIEnv* env, jclass, jint status) {
+extern "C" JNIEXPORT void JNICALL SIM_NATIVE(forceStatus)(JNIEnv* env, jclass, jint status) {
     guarded(env, [&] { velmora_sim::forceStatus(static_cast<Client::Status>(status)); });
 }
 
-SIM_NATIVE(void, queueJoinSecret0)(JNIEnv* env, jclass, jobject secret) {
+extern "C" JNIEXPORT void JNICALL SIM_NATIVE(queueJoinSecret0)(JNIEnv* env, jclass, jobject secret) {
     guarded(env, [&] { velmora_sim::queueJoinSecret(textOrBytes(env, secret)); });
 }
 
-SIM_NATIVE(void, emitLog0)(JNIEnv* env, jclass, jobject message, jint severity,
-                           jboolean ignoreMinimum) {
+extern "C" JNIEXPORT void JNICALL SIM_NATIVE(emitLog0)(JNIEnv* env, jclass, jobject message, jint severity,
+                                                       jboolean ignoreMinimum) {
     guarded(env, [&] {
         velmora_sim::emitLog(textOrBytes(env, message), static_cast<discordpp::LoggingSeverity>(severity),
                              ignoreMinimum == JNI_TRUE);
     });
 }
 
-SIM_NATIVE(void, setRelationships0)(JNIEnv* env, jclass, jlongArray ids, jintArray types,
-                                    jbooleanArray hasUser, jbooleanArray userValid,
-                                    jobjectArray displayNames, jobjectArray avatarUrls,
-                                    jintArray statuses) {
+extern "C" JNIEXPORT void JNICALL SIM_NATIVE(setRelationships0)(JNIEnv* env, jclass, jlongArray ids, jintArray types,
+                                                                jbooleanArray hasUser, jbooleanArray userValid,
+                                                                jobjectArray displayNames, jobjectArray avatarUrls,
+                                                                jintArray statuses) {
     guarded(env, [&] {
         auto const idValues = elementsOf(env, ids, &JNIEnv::GetLongArrayRegion);
         auto const typeValues = elementsOf(env, types, &JNIEnv::GetIntArrayRegion);
@@ -196,8 +189,8 @@ SIM_NATIVE(void, setRelationships0)(JNIEnv* env, jclass, jlongArray ids, jintArr
         auto const urls = textsOf(env, avatarUrls);
         auto const statusValues = elementsOf(env, statuses, &JNIEnv::GetIntArrayRegion);
         std::size_t const count = idValues.size();
-        for (std::size_t size : {typeValues.size(), hasUserValues.size(), userValidValues.size(),
-                                 names.size(), urls.size(), statusValues.size()}) {
+        for (std::size_t size : {typeValues.size(), hasUserValues.size(), userValidValues.size(), names.size(),
+                                 urls.size(), statusValues.size()}) {
             if (size != count) {
                 throwJava(env, "java/lang/IllegalArgumentException", "relationship fields differ in count");
             }
@@ -217,34 +210,34 @@ SIM_NATIVE(void, setRelationships0)(JNIEnv* env, jclass, jlongArray ids, jintArr
     });
 }
 
-SIM_NATIVE(jbyteArray, mintRefreshToken0)(JNIEnv* env, jclass) {
+extern "C" JNIEXPORT jbyteArray JNICALL SIM_NATIVE(mintRefreshToken0)(JNIEnv* env, jclass) {
     return guarded(env, jbyteArray{}, [&] { return toJavaBytes(env, velmora_sim::mintRefreshToken()); });
 }
 
-SIM_NATIVE(jobjectArray, issuedSecrets0)(JNIEnv* env, jclass) {
-    return guarded(env, jobjectArray{},
-                   [&] { return toJavaByteArrays(env, velmora_sim::issuedSecrets()); });
+extern "C" JNIEXPORT jobjectArray JNICALL SIM_NATIVE(issuedSecrets0)(JNIEnv* env, jclass) {
+    return guarded(env, jobjectArray{}, [&] { return toJavaByteArrays(env, velmora_sim::issuedSecrets()); });
 }
 
-SIM_NATIVE(void, setOffline)(JNIEnv* env, jclass, jboolean offline) {
+extern "C" JNIEXPORT void JNICALL SIM_NATIVE(setOffline)(JNIEnv* env, jclass, jboolean offline) {
     guarded(env, [&] { velmora_sim::setOffline(offline == JNI_TRUE); });
 }
 
-SIM_NATIVE(void, setPresenceRateLimit)(JNIEnv* env, jclass, jint updates, jlong windowMillis) {
+extern "C" JNIEXPORT void JNICALL SIM_NATIVE(setPresenceRateLimit)(JNIEnv* env, jclass, jint updates,
+                                                                   jlong windowMillis) {
     guarded(env, [&] { velmora_sim::setPresenceRateLimit(updates, millis(windowMillis)); });
 }
 
-SIM_NATIVE(void, setAsynchronous)(JNIEnv* env, jclass, jboolean on, jlong delayMillis) {
+extern "C" JNIEXPORT void JNICALL SIM_NATIVE(setAsynchronous)(JNIEnv* env, jclass, jboolean on, jlong delayMillis) {
     guarded(env, [&] { velmora_sim::setAsynchronous(on == JNI_TRUE, millis(delayMillis)); });
 }
 
-SIM_NATIVE(jobjectArray, journalOf0)(JNIEnv* env, jclass, jstring op) {
+extern "C" JNIEXPORT jobjectArray JNICALL SIM_NATIVE(journalOf0)(JNIEnv* env, jclass, jstring op) {
     return guarded(env, jobjectArray{}, [&] {
         std::vector<velmora_sim::Call> const calls = velmora_sim::journalOf(opNamed(env, op));
         LocalRef<jclass> const argsClass(env, env->FindClass("[[B"));
         throwIfPending(env);
-        LocalRef<jobjectArray> journal(
-            env, env->NewObjectArray(static_cast<jsize>(calls.size()), argsClass.get(), nullptr));
+        LocalRef<jobjectArray> journal(env,
+                                       env->NewObjectArray(static_cast<jsize>(calls.size()), argsClass.get(), nullptr));
         throwIfPending(env);
         for (std::size_t i = 0; i < calls.size(); ++i) {
             std::vector<std::string> args;
@@ -259,49 +252,49 @@ SIM_NATIVE(jobjectArray, journalOf0)(JNIEnv* env, jclass, jstring op) {
     });
 }
 
-SIM_NATIVE(void, clearJournal)(JNIEnv* env, jclass) {
+extern "C" JNIEXPORT void JNICALL SIM_NATIVE(clearJournal)(JNIEnv* env, jclass) {
     guarded(env, [] { velmora_sim::clearJournal(); });
 }
 
-SIM_NATIVE(jobjectArray, lastActivity0)(JNIEnv* env, jclass) {
+extern "C" JNIEXPORT jobjectArray JNICALL SIM_NATIVE(lastActivity0)(JNIEnv* env, jclass) {
     return guarded(env, jobjectArray{}, [&]() -> jobjectArray {
         std::optional<velmora_sim::SubmittedActivity> const activity = velmora_sim::lastActivity();
         return activity ? toJavaByteArrays(env, activityFields(*activity)) : nullptr;
     });
 }
 
-SIM_NATIVE(jint, liveClients)(JNIEnv* env, jclass) {
+extern "C" JNIEXPORT jint JNICALL SIM_NATIVE(liveClients)(JNIEnv* env, jclass) {
     return guarded(env, jint{0}, [] { return velmora_sim::liveClients(); });
 }
 
-SIM_NATIVE(jint, queuedCallbacks)(JNIEnv* env, jclass) {
+extern "C" JNIEXPORT jint JNICALL SIM_NATIVE(queuedCallbacks)(JNIEnv* env, jclass) {
     return guarded(env, jint{0}, [] { return velmora_sim::queuedCallbacks(); });
 }
 
-SIM_NATIVE(jint, unansweredAuthorizations)(JNIEnv* env, jclass) {
+extern "C" JNIEXPORT jint JNICALL SIM_NATIVE(unansweredAuthorizations)(JNIEnv* env, jclass) {
     return guarded(env, jint{0}, [] { return velmora_sim::unansweredAuthorizations(); });
 }
 
-SIM_NATIVE(jint, heldCompletions)(JNIEnv* env, jclass, jstring op) {
+extern "C" JNIEXPORT jint JNICALL SIM_NATIVE(heldCompletions)(JNIEnv* env, jclass, jstring op) {
     return guarded(env, jint{0}, [&] { return velmora_sim::heldCompletions(opNamed(env, op)); });
 }
 
-SIM_NATIVE(jbyteArray, registeredLaunchCommand0)(JNIEnv* env, jclass) {
+extern "C" JNIEXPORT jbyteArray JNICALL SIM_NATIVE(registeredLaunchCommand0)(JNIEnv* env, jclass) {
     return guarded(env, jbyteArray{}, [&]() -> jbyteArray {
         std::optional<std::string> const command = velmora_sim::registeredLaunchCommand();
         return command ? toJavaBytes(env, *command) : nullptr;
     });
 }
 
-SIM_NATIVE(jlong, applicationId)(JNIEnv* env, jclass) {
+extern "C" JNIEXPORT jlong JNICALL SIM_NATIVE(applicationId)(JNIEnv* env, jclass) {
     return guarded(env, jlong{0}, [] { return static_cast<jlong>(velmora_sim::applicationId()); });
 }
 
-SIM_NATIVE(jint, status)(JNIEnv* env, jclass) {
+extern "C" JNIEXPORT jint JNICALL SIM_NATIVE(status)(JNIEnv* env, jclass) {
     return guarded(env, jint{0}, [] { return static_cast<jint>(velmora_sim::status()); });
 }
 
-SIM_NATIVE(jbooleanArray, refreshTextsWiped0)(JNIEnv* env, jclass) {
+extern "C" JNIEXPORT jbooleanArray JNICALL SIM_NATIVE(refreshTextsWiped0)(JNIEnv* env, jclass) {
     return guarded(env, jbooleanArray{}, [&] {
         std::vector<bool> const wiped = velmora_sim::refreshTextsWiped();
         std::vector<jboolean> values;
@@ -318,7 +311,6 @@ SIM_NATIVE(jbooleanArray, refreshTextsWiped0)(JNIEnv* env, jclass) {
     });
 }
 
-SIM_NATIVE(jobjectArray, contractBreaches0)(JNIEnv* env, jclass) {
-    return guarded(env, jobjectArray{},
-                   [&] { return toJavaByteArrays(env, velmora_sim::contractBreaches()); });
+extern "C" JNIEXPORT jobjectArray JNICALL SIM_NATIVE(contractBreaches0)(JNIEnv* env, jclass) {
+    return guarded(env, jobjectArray{}, [&] { return toJavaByteArrays(env, velmora_sim::contractBreaches()); });
 }

@@ -42,8 +42,8 @@ std::optional<ResultFields> scriptedFailure(Outcome const& outcome) {
     if (!outcome.failWith) {
         return std::nullopt;
     }
-    return ResultFields{*outcome.failWith, outcome.httpStatus, outcome.errorCode, outcome.responseBody,
-                        outcome.retryable, outcome.retryAfter};
+    return ResultFields{*outcome.failWith,    outcome.httpStatus, outcome.errorCode,
+                        outcome.responseBody, outcome.retryable,  outcome.retryAfter};
 }
 
 discordpp::ClientResult Access::result(ResultFields const& fields) {

@@ -15,10 +15,8 @@ using discordpp::AuthorizationTokenType;
 using discordpp::ErrorType;
 
 constexpr char kRedirectUri[] = "http://127.0.0.1:53134/callback";
-constexpr std::string_view kUnreserved =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~";
-constexpr std::string_view kTokenAlphabet =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::string_view kUnreserved = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~";
+constexpr std::string_view kTokenAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr std::size_t kTokenLength = 40;
 constexpr std::size_t kCodeLength = 30;
 constexpr int32_t kTokenLifetimeSeconds = 604800;
@@ -40,9 +38,7 @@ void unissue(Guard const&, std::string const& secret) {
     }
 }
 
-std::string newToken(Guard const& lock) {
-    return issue(lock, randomText(lock, kTokenLength, kTokenAlphabet));
-}
+std::string newToken(Guard const& lock) { return issue(lock, randomText(lock, kTokenLength, kTokenAlphabet)); }
 
 struct TokenGrant {
     std::optional<ResultFields> refusal;
@@ -55,8 +51,7 @@ TokenGrant grantTokens(Guard const& lock, uint64_t client, Outcome const& outcom
     TokenGrant grant;
     grant.accessToken = newToken(lock);
     session.accessTokens.insert(grant.accessToken);
-    grant.refreshToken =
-        outcome.overrideText ? issue(lock, *outcome.overrideText) : newToken(lock);
+    grant.refreshToken = outcome.overrideText ? issue(lock, *outcome.overrideText) : newToken(lock);
     session.unusedRefreshTokens.insert(grant.refreshToken);
     noteSecretLine(lock, client,
                    R"(token answer {"access_token": ")" + grant.accessToken + R"(", "token_type": "Bearer", )" +
@@ -93,8 +88,7 @@ TokenGrant decide(Guard const& lock, uint64_t client, Op op, Outcome const& outc
 
 // The grant as delivered, emptied where the outcome says; a withdrawal also
 // takes the grant back.
-Pending tokenAnswer(TokenRequest const& asked, Outcome const& outcome, TokenGrant grant,
-                    Withdrawal undoRequest) {
+Pending tokenAnswer(TokenRequest const& asked, Outcome const& outcome, TokenGrant grant, Withdrawal undoRequest) {
     if (grant.refusal) {
         return asked.answer(std::move(undoRequest), std::move(*grant.refusal), std::string(), std::string(),
                             AuthorizationTokenType::Bearer, int32_t{0}, std::string());
@@ -161,8 +155,7 @@ void authorize(uint64_t client, AuthorizationRequest const& request,
     Withdrawal withdrawal;
     if (!outcome.emptyCode) {
         code = issue(lock, outcome.overrideText.value_or(randomText(lock, kCodeLength, kTokenAlphabet)));
-        simulator().session.codes[code] =
-            IssuedCode{*request.clientId, *request.codeChallenge, kRedirectUri, false};
+        simulator().session.codes[code] = IssuedCode{*request.clientId, *request.codeChallenge, kRedirectUri, false};
         noteSecretLine(lock, client, std::string("authorized: GET ") + kRedirectUri + "?code=" + code);
         withdrawal = [code](Guard const& withdrawing) {
             simulator().session.codes.erase(code);
@@ -186,9 +179,8 @@ void abortAuthorize(uint64_t client) {
     }
 }
 
-void exchangeCode(uint64_t client, uint64_t applicationId, std::string const& code,
-                  std::string const& codeVerifier, std::string const& redirectUri,
-                  discordpp::Client::TokenExchangeCallback callback) {
+void exchangeCode(uint64_t client, uint64_t applicationId, std::string const& code, std::string const& codeVerifier,
+                  std::string const& redirectUri, discordpp::Client::TokenExchangeCallback callback) {
     Guard lock = simulator().lock();
     Outcome const outcome = takeOutcome(lock, Op::GetToken).value_or(Outcome{});
     TokenRequest const asked(client, Op::GetToken, outcome, std::move(callback));
@@ -245,8 +237,7 @@ void redeemRefreshToken(uint64_t client, std::string const& refreshToken,
                                }));
 }
 
-void updateToken(uint64_t client, std::string const& accessToken,
-                 discordpp::Client::UpdateTokenCallback callback) {
+void updateToken(uint64_t client, std::string const& accessToken, discordpp::Client::UpdateTokenCallback callback) {
     Guard lock = simulator().lock();
     Outcome const outcome = takeOutcome(lock, Op::UpdateToken).value_or(Outcome{});
     PlainRequest const asked(client, Op::UpdateToken, outcome, std::move(callback));

@@ -6,15 +6,15 @@
 #include "simulator.h"
 
 using velmora_sim::Access;
+using velmora_sim::enter;
 using velmora_sim::Inside;
 using velmora_sim::Op;
-using velmora_sim::enter;
 
-#define VELMORA_VALUE_SEMANTICS(Type)                     \
-    Type::Type(Type const&) = default;                    \
-    Type::Type(Type&&) noexcept = default;                \
-    Type& Type::operator=(Type const&) = default;         \
-    Type& Type::operator=(Type&&) noexcept = default;     \
+#define VELMORA_VALUE_SEMANTICS(Type)                 \
+    Type::Type(Type const&) = default;                \
+    Type::Type(Type&&) noexcept = default;            \
+    Type& Type::operator=(Type const&) = default;     \
+    Type& Type::operator=(Type&&) noexcept = default; \
     Type::~Type() = default;
 
 namespace discordpp {
@@ -108,18 +108,14 @@ void AuthorizationArgs::SetCodeChallenge(std::optional<AuthorizationCodeChalleng
     }
 }
 
-ActivityTimestamps::ActivityTimestamps() {
-    auto const inside = enter(Op::TimestampsSetter);
-}
+ActivityTimestamps::ActivityTimestamps() { auto const inside = enter(Op::TimestampsSetter); }
 
 void ActivityTimestamps::SetStart(uint64_t start) {
     auto const inside = enter(Op::TimestampsSetter);
     start_ = start;
 }
 
-ActivityAssets::ActivityAssets() {
-    auto const inside = enter(Op::AssetsSetter);
-}
+ActivityAssets::ActivityAssets() { auto const inside = enter(Op::AssetsSetter); }
 
 void ActivityAssets::SetLargeImage(std::optional<std::string> largeImage) {
     auto const inside = enter(Op::AssetsSetter);
@@ -141,9 +137,7 @@ void ActivityAssets::SetSmallText(std::optional<std::string> smallText) {
     smallText_ = std::move(smallText);
 }
 
-ActivityParty::ActivityParty() {
-    auto const inside = enter(Op::PartySetter);
-}
+ActivityParty::ActivityParty() { auto const inside = enter(Op::PartySetter); }
 
 void ActivityParty::SetId(std::string id) {
     auto const inside = enter(Op::PartySetter);
@@ -165,18 +159,14 @@ void ActivityParty::SetPrivacy(ActivityPartyPrivacy privacy) {
     privacy_ = privacy;
 }
 
-ActivitySecrets::ActivitySecrets() {
-    auto const inside = enter(Op::SecretsSetter);
-}
+ActivitySecrets::ActivitySecrets() { auto const inside = enter(Op::SecretsSetter); }
 
 void ActivitySecrets::SetJoin(std::string join) {
     auto const inside = enter(Op::SecretsSetter);
     join_ = std::move(join);
 }
 
-Activity::Activity() {
-    auto const inside = enter(Op::ActivityCreate);
-}
+Activity::Activity() { auto const inside = enter(Op::ActivityCreate); }
 
 void Activity::SetType(ActivityTypes type) {
     auto const inside = enter(Op::ActivitySetter);

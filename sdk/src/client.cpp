@@ -11,9 +11,9 @@ namespace {
 using velmora_sim::Access;
 using velmora_sim::Args;
 using velmora_sim::ClientState;
+using velmora_sim::enter;
 using velmora_sim::Guard;
 using velmora_sim::Op;
-using velmora_sim::enter;
 using velmora_sim::simulator;
 
 template <class Value>
@@ -28,8 +28,7 @@ std::string text(Value value) {
 // Swaps a copy of the new callback in under the lock; the replaced one is
 // destroyed after it.
 template <class Callback>
-void installCallback(std::shared_ptr<Callback const> ClientState::*slot, ClientState& client,
-                     Callback callback) {
+void installCallback(std::shared_ptr<Callback const> ClientState::*slot, ClientState& client, Callback callback) {
     auto installed = velmora_sim::keepCopy(std::move(callback));
     Guard lock = simulator().lock();
     std::swap(client.*slot, installed);
@@ -46,8 +45,7 @@ Client::Client() : state_(velmora_sim::registerClient()) {
     }
 }
 
-Client::Client(Client&& other) noexcept
-    : state_(std::exchange(other.state_, velmora_sim::movedFromClient())) {}
+Client::Client(Client&& other) noexcept : state_(std::exchange(other.state_, velmora_sim::movedFromClient())) {}
 
 Client& Client::operator=(Client&& other) noexcept {
     velmora_sim::Inside const inside("Client's move");
@@ -82,7 +80,7 @@ void Client::SetStatusChangedCallback(OnStatusChanged callback) {
 
 bool Client::RegisterLaunchCommand(uint64_t applicationId, std::string command) {
     auto const inside = enter(Op::RegisterLaunchCommand, state_->serial,
-          {{"applicationId", text(applicationId)}, {"command", command}});
+                              {{"applicationId", text(applicationId)}, {"command", command}});
     Guard lock = simulator().lock();
     state_->launchCommand = std::move(command);
     return true;
@@ -132,28 +130,25 @@ void Client::AbortAuthorize() {
     velmora_sim::abortAuthorize(state_->serial);
 }
 
-void Client::GetToken(uint64_t applicationId, std::string const& code,
-                      std::string const& codeVerifier, std::string const& redirectUri,
-                      TokenExchangeCallback callback) {
+void Client::GetToken(uint64_t applicationId, std::string const& code, std::string const& codeVerifier,
+                      std::string const& redirectUri, TokenExchangeCallback callback) {
     auto const inside = enter(Op::GetToken, state_->serial,
-          {{"applicationId", text(applicationId)},
-           {"code", code},
-           {"codeVerifier", codeVerifier},
-           {"redirectUri", redirectUri}});
+                              {{"applicationId", text(applicationId)},
+                               {"code", code},
+                               {"codeVerifier", codeVerifier},
+                               {"redirectUri", redirectUri}});
     velmora_sim::exchangeCode(state_->serial, applicationId, code, codeVerifier, redirectUri, std::move(callback));
     velmora_sim::flushSecretLog();
 }
 
-void Client::RefreshToken(uint64_t applicationId, std::string const& refreshToken,
-                          TokenExchangeCallback callback) {
+void Client::RefreshToken(uint64_t applicationId, std::string const& refreshToken, TokenExchangeCallback callback) {
     auto const inside = enter(Op::RefreshToken, state_->serial,
-          {{"applicationId", text(applicationId)}, {"refreshToken", refreshToken}});
+                              {{"applicationId", text(applicationId)}, {"refreshToken", refreshToken}});
     velmora_sim::redeemRefreshToken(state_->serial, refreshToken, std::move(callback));
     velmora_sim::flushSecretLog();
 }
 
-void Client::UpdateToken(AuthorizationTokenType tokenType, std::string token,
-                         UpdateTokenCallback callback) {
+void Client::UpdateToken(AuthorizationTokenType tokenType, std::string token, UpdateTokenCallback callback) {
     auto const inside = enter(Op::UpdateToken, state_->serial, {{"tokenType", text(tokenType)}, {"token", token}});
     velmora_sim::updateToken(state_->serial, token, std::move(callback));
     velmora_sim::flushSecretLog();
@@ -180,10 +175,8 @@ void Client::ClearRichPresence() {
     velmora_sim::clearRichPresence();
 }
 
-void Client::SendActivityInvite(uint64_t userId, std::string const& content,
-                                SendActivityInviteCallback callback) {
-    auto const inside = enter(Op::SendActivityInvite, state_->serial,
-          {{"userId", text(userId)}, {"content", content}});
+void Client::SendActivityInvite(uint64_t userId, std::string const& content, SendActivityInviteCallback callback) {
+    auto const inside = enter(Op::SendActivityInvite, state_->serial, {{"userId", text(userId)}, {"content", content}});
     velmora_sim::sendActivityInvite(state_->serial, userId, std::move(callback));
 }
 

@@ -34,8 +34,7 @@ Pending statusWalk(uint64_t serial, std::deque<StatusChange> walk) {
 void setStatus(Guard const&, ClientState& client, Client::Status status) {
     client.status = status;
     std::optional<ShownActivity>& shown = simulator().session.shownActivity;
-    if (status == Client::Status::Ready && shown && shown->client == client.serial &&
-        shown->submittedBeforeReady) {
+    if (status == Client::Status::Ready && shown && shown->client == client.serial && shown->submittedBeforeReady) {
         shown.reset();
     }
 }

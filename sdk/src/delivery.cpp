@@ -94,8 +94,7 @@ private:
 };
 
 // Ends the client's requests in waiting; with stopWaiting they move to the queue.
-void endRequestsIn(Guard const& lock, std::list<Pending>& waiting, uint64_t clientSerial,
-                   bool stopWaiting) noexcept {
+void endRequestsIn(Guard const& lock, std::list<Pending>& waiting, uint64_t clientSerial, bool stopWaiting) noexcept {
     for (auto at = waiting.begin(); at != waiting.end();) {
         auto const next = std::next(at);
         if (at->client == clientSerial && at->ifClientDropped) {
@@ -115,9 +114,7 @@ void endRequestsIn(Guard const& lock, std::list<Pending>& waiting, uint64_t clie
 
 }  // namespace
 
-RunningCallback runningCallback() {
-    return running;
-}
+RunningCallback runningCallback() { return running; }
 
 void queueNow(Guard const&, Pending pending) {
     simulator().session.queue.push_back(std::move(pending));
@@ -156,9 +153,7 @@ void endRequestsOf(Guard const& lock, uint64_t clientSerial) noexcept {
     simulator().inFlightChanged.notify_all();
 }
 
-void stopWorker() {
-    worker.stop();
-}
+void stopWorker() { worker.stop(); }
 
 void holdCompletions(Op op) {
     Guard lock = simulator().lock();

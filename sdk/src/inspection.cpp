@@ -51,9 +51,7 @@ static_assert(kOpNames.back() != nullptr, "every Op needs its name");
 
 }  // namespace
 
-const char* opName(Op op) {
-    return kOpNames[indexOf(op)];
-}
+const char* opName(Op op) { return kOpNames[indexOf(op)]; }
 
 std::optional<Op> opNamed(std::string_view name) {
     auto const found = std::find(kOpNames.begin(), kOpNames.end(), name);

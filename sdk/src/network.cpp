@@ -25,9 +25,7 @@ bool needsDiscordsServers(Op op) {
 
 }  // namespace
 
-Outcome offline() {
-    return Outcome{.failWith = ErrorType::NetworkError};
-}
+Outcome offline() { return Outcome{.failWith = ErrorType::NetworkError}; }
 
 Outcome invalidGrant() {
     return Outcome{.failWith = ErrorType::HTTPError, .httpStatus = 400, .responseBody = kInvalidGrantBody};

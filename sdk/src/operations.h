@@ -76,23 +76,19 @@ std::optional<ResultFields> presenceRateLimit(Guard const& lock);
 
 // auth_server.cpp
 discordpp::AuthorizationCodeVerifier createVerifier();
-void authorize(uint64_t client, AuthorizationRequest const& request,
-               discordpp::Client::AuthorizationCallback callback);
+void authorize(uint64_t client, AuthorizationRequest const& request, discordpp::Client::AuthorizationCallback callback);
 void abortAuthorize(uint64_t client);
-void exchangeCode(uint64_t client, uint64_t applicationId, std::string const& code,
-                  std::string const& codeVerifier, std::string const& redirectUri,
-                  discordpp::Client::TokenExchangeCallback callback);
+void exchangeCode(uint64_t client, uint64_t applicationId, std::string const& code, std::string const& codeVerifier,
+                  std::string const& redirectUri, discordpp::Client::TokenExchangeCallback callback);
 void redeemRefreshToken(uint64_t client, std::string const& refreshToken,
                         discordpp::Client::TokenExchangeCallback callback);
-void updateToken(uint64_t client, std::string const& accessToken,
-                 discordpp::Client::UpdateTokenCallback callback);
+void updateToken(uint64_t client, std::string const& accessToken, discordpp::Client::UpdateTokenCallback callback);
 
 // social.cpp
 void updateRichPresence(uint64_t client, SubmittedActivity activity,
                         discordpp::Client::UpdateRichPresenceCallback callback);
 void clearRichPresence();
-void sendActivityInvite(uint64_t client, uint64_t userId,
-                        discordpp::Client::SendActivityInviteCallback callback);
+void sendActivityInvite(uint64_t client, uint64_t userId, discordpp::Client::SendActivityInviteCallback callback);
 std::vector<discordpp::RelationshipHandle> relationshipHandles();
 
 }  // namespace velmora_sim

@@ -30,10 +30,10 @@ void compress(HashState& hash, Block const& block) {
                       std::uint32_t{block[4 * i + 2]} << 8 | std::uint32_t{block[4 * i + 3]};
     }
     for (std::size_t i = 16; i < 64; ++i) {
-        std::uint32_t const s0 = std::rotr(schedule[i - 15], 7) ^ std::rotr(schedule[i - 15], 18) ^
-                                 (schedule[i - 15] >> 3);
-        std::uint32_t const s1 = std::rotr(schedule[i - 2], 17) ^ std::rotr(schedule[i - 2], 19) ^
-                                 (schedule[i - 2] >> 10);
+        std::uint32_t const s0 =
+            std::rotr(schedule[i - 15], 7) ^ std::rotr(schedule[i - 15], 18) ^ (schedule[i - 15] >> 3);
+        std::uint32_t const s1 =
+            std::rotr(schedule[i - 2], 17) ^ std::rotr(schedule[i - 2], 19) ^ (schedule[i - 2] >> 10);
         schedule[i] = schedule[i - 16] + s0 + schedule[i - 7] + s1;
     }
 
@@ -63,8 +63,7 @@ void compress(HashState& hash, Block const& block) {
 }  // namespace
 
 std::array<std::uint8_t, 32> sha256(std::string_view message) {
-    HashState hash = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                      0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+    HashState hash = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
 
     // The message, a one bit, zeros, and the bit length in the last 8 bytes.
     std::uint64_t const bitLength = std::uint64_t{message.size()} * 8;
@@ -94,8 +93,7 @@ std::array<std::uint8_t, 32> sha256(std::string_view message) {
 }
 
 std::string base64Url(std::array<std::uint8_t, 32> const& bytes) {
-    static constexpr char kAlphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
     std::string text;
     std::uint32_t buffer = 0;
     int bufferedBits = 0;
@@ -113,8 +111,6 @@ std::string base64Url(std::array<std::uint8_t, 32> const& bytes) {
     return text;
 }
 
-std::string s256Challenge(std::string const& verifier) {
-    return base64Url(sha256(verifier));
-}
+std::string s256Challenge(std::string const& verifier) { return base64Url(sha256(verifier)); }
 
 }  // namespace velmora_sim

@@ -23,9 +23,7 @@ void throwIfFaulted(Guard const&, Op op) {
     if (!fired) {
         return;
     }
-    std::erase_if(faults, [](ScriptedFault const& scripted) {
-        return scripted.callsSeen >= scripted.fault.onCall;
-    });
+    std::erase_if(faults, [](ScriptedFault const& scripted) { return scripted.callsSeen >= scripted.fault.onCall; });
     if (fired->kind == ThrowKind::Other) {
         throw fired->onCall;
     }
@@ -155,17 +153,11 @@ void reset() {
     sim.gatesChanged.notify_all();
 }
 
-EntryMark::EntryMark() noexcept {
-    Inside const inside("a binding value's construction");
-}
+EntryMark::EntryMark() noexcept { Inside const inside("a binding value's construction"); }
 
-EntryMark::EntryMark(EntryMark const&) noexcept {
-    Inside const inside("a binding value's copy");
-}
+EntryMark::EntryMark(EntryMark const&) noexcept { Inside const inside("a binding value's copy"); }
 
-EntryMark::EntryMark(EntryMark&&) noexcept {
-    Inside const inside("a binding value's move");
-}
+EntryMark::EntryMark(EntryMark&&) noexcept { Inside const inside("a binding value's move"); }
 
 EntryMark& EntryMark::operator=(EntryMark const&) noexcept {
     Inside const inside("a binding value's copy");
@@ -177,8 +169,6 @@ EntryMark& EntryMark::operator=(EntryMark&&) noexcept {
     return *this;
 }
 
-EntryMark::~EntryMark() {
-    Inside const inside("a binding value's end");
-}
+EntryMark::~EntryMark() { Inside const inside("a binding value's end"); }
 
 }  // namespace velmora_sim

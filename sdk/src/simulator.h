@@ -32,9 +32,7 @@ namespace velmora_sim {
 
 inline constexpr std::size_t kOpCount = static_cast<std::size_t>(Op::RunCallbacks) + 1;
 
-constexpr std::size_t indexOf(Op op) {
-    return static_cast<std::size_t>(op);
-}
+constexpr std::size_t indexOf(Op op) { return static_cast<std::size_t>(op); }
 
 using Guard = std::unique_lock<std::mutex>;
 using Args = std::map<std::string, std::string>;

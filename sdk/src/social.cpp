@@ -11,8 +11,8 @@ namespace {
 using discordpp::ErrorType;
 using discordpp::RelationshipType;
 
-Relationship withUser(uint64_t id, RelationshipType type, std::string displayName,
-                      std::string avatarUrl, discordpp::StatusType status) {
+Relationship withUser(uint64_t id, RelationshipType type, std::string displayName, std::string avatarUrl,
+                      discordpp::StatusType status) {
     Relationship relationship;
     relationship.id = id;
     relationship.type = type;
@@ -37,7 +37,8 @@ bool showsJoinableActivity(uint64_t client) {
         return false;
     }
     SubmittedActivity const& activity = shown->activity;
-    bool const desktop = (activity.supportedPlatforms.value_or(0) & static_cast<int>(discordpp::ActivityGamePlatforms::Desktop)) != 0;
+    bool const desktop =
+        (activity.supportedPlatforms.value_or(0) & static_cast<int>(discordpp::ActivityGamePlatforms::Desktop)) != 0;
     int32_t const size = activity.partySize.value_or(0);
     int32_t const max = activity.partyMax.value_or(0);
     return desktop && activity.hasParty && activity.partyId && !activity.partyId->empty() && size >= 1 &&
@@ -64,8 +65,7 @@ std::vector<Relationship> defaultRelationships() {
         withUser(kZoe, RelationshipType::Friend, "Zo\xC3\xAB \xF0\x9F\x90\x89",
                  avatarUrl(kZoe, "0e1d2c3b4a5968778695a4b3c2d1e0f9"), StatusType::Offline),
         withUser(310000000000000004, RelationshipType::Blocked, "Grief Bot", "", StatusType::Offline),
-        withUser(310000000000000005, RelationshipType::PendingIncoming, "Quiet Stranger", "",
-                 StatusType::Online),
+        withUser(310000000000000005, RelationshipType::PendingIncoming, "Quiet Stranger", "", StatusType::Online),
         friendWithoutUser,
     };
 }
@@ -111,8 +111,7 @@ void clearRichPresence() {
     simulator().session.shownActivity.reset();
 }
 
-void sendActivityInvite(uint64_t client, uint64_t userId,
-                        discordpp::Client::SendActivityInviteCallback callback) {
+void sendActivityInvite(uint64_t client, uint64_t userId, discordpp::Client::SendActivityInviteCallback callback) {
     Guard lock = simulator().lock();
     Outcome const outcome = takeOutcome(lock, Op::SendActivityInvite).value_or(Outcome{});
     PlainRequest const asked(client, Op::SendActivityInvite, outcome, std::move(callback));
@@ -124,8 +123,7 @@ void sendActivityInvite(uint64_t client, uint64_t userId,
     if (!refusal && (!toFriend || !showsJoinableActivity(client))) {
         refusal = ResultFields{.type = ErrorType::ValidationError};
     }
-    queueCompletion(lock, Op::SendActivityInvite,
-                    refusal ? asked.fail(std::move(*refusal)) : asked.succeed({}));
+    queueCompletion(lock, Op::SendActivityInvite, refusal ? asked.fail(std::move(*refusal)) : asked.succeed({}));
 }
 
 }  // namespace velmora_sim

@@ -9,7 +9,9 @@ namespace {
 // True when T can be copy-list-initialized from {}: false for an explicit
 // default constructor, as the published binding declares them.
 template <class T>
-concept ImplicitlyDefaultConstructible = requires(void (*take)(T)) { take({}); };
+concept ImplicitlyDefaultConstructible = requires(void (*take)(T)) {
+    take({});
+};
 
 template <class T>
 constexpr bool kExplicitDefault = std::is_default_constructible_v<T> && !ImplicitlyDefaultConstructible<T>;

@@ -45,9 +45,12 @@ jobjectArray JNICALL newObjectArray(JNIEnv* env, jsize length, jclass elementCla
         call.jvm().raise(call.env(), kArrayStore);
         return nullptr;
     }
-    auto array = std::make_shared<Object>(Object{Object::Kind::ObjectArray, {}, {}, std::move(type),
-                                                 std::vector<std::shared_ptr<Object>>(static_cast<size_t>(length),
-                                                                                      initial)});
+    auto array =
+        std::make_shared<Object>(Object{Object::Kind::ObjectArray,
+                                        {},
+                                        {},
+                                        std::move(type),
+                                        std::vector<std::shared_ptr<Object>>(static_cast<size_t>(length), initial)});
     return static_cast<jobjectArray>(call.jvm().newLocal(call.env(), std::move(array)));
 }
 

@@ -112,8 +112,10 @@ std::shared_ptr<Object> FakeJvm::State::resolve(EnvState const& env, jobject ref
     auto const id = reinterpret_cast<uintptr_t>(reference);
     auto const found = references.find(id);
     if (found == references.end()) {
-        bool const wasIssued = id >= kFirstReference && id < nextReference && (id - kFirstReference) % kReferenceStep == 0;
-        reportMisuse(std::string(function) + (wasIssued ? " was given a deleted reference" : " was given a non-reference"));
+        bool const wasIssued =
+            id >= kFirstReference && id < nextReference && (id - kFirstReference) % kReferenceStep == 0;
+        reportMisuse(std::string(function) +
+                     (wasIssued ? " was given a deleted reference" : " was given a non-reference"));
         return nullptr;
     }
     if (found->second.owner != nullptr && found->second.owner != &env) {
@@ -204,8 +206,7 @@ void FakeJvm::State::raise(EnvState& env, std::string_view exceptionClass) {
         std::make_shared<Object>(Object{Object::Kind::Throwable, {}, std::string(exceptionClass), nullptr, {}});
 }
 
-Call::Call(JNIEnv* env, Fn fn)
-    : env_(*reinterpret_cast<EnvHandle*>(env)->state), fn_(fn), lock_(env_.jvm->mutex) {
+Call::Call(JNIEnv* env, Fn fn) : env_(*reinterpret_cast<EnvHandle*>(env)->state), fn_(fn), lock_(env_.jvm->mutex) {
     auto& jvm = *env_.jvm;
     ++jvm.callCounts[indexOf(fn)];
     if (env_.thread != std::this_thread::get_id()) {

@@ -42,12 +42,15 @@
 namespace velmora_fake_jni {
 
 // The JNI functions the fake implements.
+// Laid out by hand: the formatter would cascade the rows.
+// clang-format off
 #define VELMORA_FAKE_JNI_FUNCTIONS(X)                                                                           \
     X(GetVersion) X(FindClass) X(ThrowNew) X(ExceptionOccurred) X(ExceptionClear) X(ExceptionCheck)             \
     X(PushLocalFrame) X(PopLocalFrame) X(NewGlobalRef) X(DeleteGlobalRef) X(DeleteLocalRef) X(IsSameObject)     \
     X(NewLocalRef) X(EnsureLocalCapacity) X(GetObjectClass) X(NewString) X(GetStringLength) X(GetStringChars)   \
     X(ReleaseStringChars) X(NewStringUTF) X(GetStringUTFLength) X(GetStringUTFChars) X(ReleaseStringUTFChars)  \
     X(GetArrayLength) X(NewObjectArray) X(GetObjectArrayElement) X(SetObjectArrayElement) X(GetStringUTFRegion)
+// clang-format on
 
 enum class Fn {
 #define VELMORA_FAKE_JNI_ENUMERATOR(name) name,

@@ -50,7 +50,7 @@ TEST_F(FakeJniTest, RefusesARegionOutsideItsString) {
 }
 
 TEST_F(FakeJniTest, NewStringUtfReadsModifiedUtf8) {
-    EXPECT_EQ(jvm.readString(env->NewStringUTF("a\xC0\x80" "b")), u"a\0b"s);
+    EXPECT_EQ(jvm.readString(env->NewStringUTF("a\xC0\x80\x62")), u"a\0b"s);
     EXPECT_EQ(jvm.readString(env->NewStringUTF("\xED\xA0\xBD\xED\xB8\x80")), u"\U0001F600");
     EXPECT_EQ(jvm.readString(env->NewStringUTF("\xEF\xBF\xBF")), u"\uFFFF");
 }
@@ -71,9 +71,10 @@ TEST_P(NewStringUtfRefuses, BytesThatAreNotModifiedUtf8) {
 
 INSTANTIATE_TEST_SUITE_P(FakeJniTest, NewStringUtfRefuses,
                          ::testing::Values(Refused{"\x80"}, Refused{"a\xBF"}, Refused{"\xC0\x81"}, Refused{"\xC1\xBF"},
-                                           Refused{"\xE0\x80\x80"}, Refused{"\xE0\x9F\xBF"}, Refused{"\xF0\x9F\x98\x80"},
-                                           Refused{"\xF8\x88\x80\x80\x80"}, Refused{"\xFF"}, Refused{"\xC3"},
-                                           Refused{"\xE2\x82"}, Refused{"\xE2\x82" "A"}));
+                                           Refused{"\xE0\x80\x80"}, Refused{"\xE0\x9F\xBF"},
+                                           Refused{"\xF0\x9F\x98\x80"}, Refused{"\xF8\x88\x80\x80\x80"},
+                                           Refused{"\xFF"}, Refused{"\xC3"}, Refused{"\xE2\x82"},
+                                           Refused{"\xE2\x82\x41"}));
 
 TEST_F(FakeJniTest, UnimplementedEntriesFailTheTestByName) {
     jclass const type = env->FindClass("java/lang/Object");
@@ -142,8 +143,8 @@ TEST_F(FakeJniTest, ReportsCallsWithAnExceptionPending) {
 
 TEST_F(FakeJniTest, ReportsAReferenceOrEnvUsedOnAnotherThread) {
     jstring const text = env->NewStringUTF("text");
-    EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(
-        std::thread([&] { jvm.env()->GetStringLength(text); }).join(), "another thread's local reference");
+    EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(std::thread([&] { jvm.env()->GetStringLength(text); }).join(),
+                                           "another thread's local reference");
     EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(std::thread([&] { env->GetStringLength(text); }).join(),
                                            "another thread's JNIEnv");
 }

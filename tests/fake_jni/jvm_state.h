@@ -22,10 +22,10 @@ namespace velmora_fake_jni {
 struct Object {
     enum class Kind { String, Class, ObjectArray, Throwable };
     Kind kind;
-    std::u16string chars;                            // String
-    std::string className;                           // Class: the class's name; Throwable: its class
-    std::shared_ptr<Object> elementClass;            // ObjectArray
-    std::vector<std::shared_ptr<Object>> elements;   // ObjectArray
+    std::u16string chars;                           // String
+    std::string className;                          // Class: the class's name; Throwable: its class
+    std::shared_ptr<Object> elementClass;           // ObjectArray
+    std::vector<std::shared_ptr<Object>> elements;  // ObjectArray
 };
 
 struct EnvState;

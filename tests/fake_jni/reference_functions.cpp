@@ -114,8 +114,8 @@ jboolean JNICALL isSameObject(JNIEnv* env, jobject first, jobject second) {
     if (call.failing()) {
         return JNI_FALSE;
     }
-    bool const same =
-        call.jvm().resolve(call.env(), first, call.function()) == call.jvm().resolve(call.env(), second, call.function());
+    bool const same = call.jvm().resolve(call.env(), first, call.function()) ==
+                      call.jvm().resolve(call.env(), second, call.function());
     return same ? JNI_TRUE : JNI_FALSE;
 }
 

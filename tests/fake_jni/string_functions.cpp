@@ -159,8 +159,8 @@ void JNICALL getStringUtfRegion(JNIEnv* env, jstring text, jsize start, jsize le
         call.jvm().raise(call.env(), kIndexOutOfBounds);
         return;
     }
-    std::string const bytes = modifiedUtf8Of(std::u16string_view(object->chars).substr(static_cast<size_t>(start),
-                                                                                      static_cast<size_t>(length)));
+    std::string const bytes = modifiedUtf8Of(
+        std::u16string_view(object->chars).substr(static_cast<size_t>(start), static_cast<size_t>(length)));
     std::copy(bytes.begin(), bytes.end(), buffer);
 }
 

@@ -48,12 +48,12 @@ struct Unimplemented<Name, Result(JNICALL*)(Args..., ...)> {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wignored-attributes"
 void installUnimplementedEntries(JNINativeInterface_& table) {
-#define VELMORA_UNIMPLEMENTED_ENTRY(name)                                 \
-    {                                                                     \
-        struct Name {                                                     \
-            static char const* text() { return #name; }                   \
-        };                                                                \
-        table.name = &Unimplemented<Name, decltype(table.name)>::entry;   \
+#define VELMORA_UNIMPLEMENTED_ENTRY(name)                               \
+    {                                                                   \
+        struct Name {                                                   \
+            static char const* text() { return #name; }                 \
+        };                                                              \
+        table.name = &Unimplemented<Name, decltype(table.name)>::entry; \
     }
     VELMORA_JNI_TABLE_ENTRIES(VELMORA_UNIMPLEMENTED_ENTRY)
 #undef VELMORA_UNIMPLEMENTED_ENTRY

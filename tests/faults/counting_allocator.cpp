@@ -80,9 +80,7 @@ void observeFrees(FreeObserver observer) { t_freeObserver = observer; }
 
 void zeroFillNewBlocks(bool on) { g_zeroFillNewBlocks.store(on); }
 
-void arm(size_t k, Failing failing) {
-    t_arm = ThreadArm{true, failing == Failing::FromTheKthOn, false, 0, k, 0};
-}
+void arm(size_t k, Failing failing) { t_arm = ThreadArm{true, failing == Failing::FromTheKthOn, false, 0, k, 0}; }
 
 bool disarm() {
     bool const reached = t_arm.reached;
@@ -98,8 +96,8 @@ uint64_t failuresInjected() { return g_failuresInjected.load(); }
 
 }  // namespace velmora_faults::allocations
 
-using velmora_faults::allocations::allocate;
 using velmora_faults::allocations::alignmentOf;
+using velmora_faults::allocations::allocate;
 using velmora_faults::allocations::tryAllocate;
 
 constexpr size_t kPlain = alignof(std::max_align_t);
@@ -145,7 +143,6 @@ VELMORA_ALLOCATOR_HOOK void operator delete[](void* block, size_t size, std::ali
 VELMORA_ALLOCATOR_HOOK void operator delete(void* block, std::align_val_t alignment, std::nothrow_t const&) noexcept {
     releaseUnsized(block, alignmentOf(alignment));
 }
-VELMORA_ALLOCATOR_HOOK void operator delete[](void* block, std::align_val_t alignment,
-                                              std::nothrow_t const&) noexcept {
+VELMORA_ALLOCATOR_HOOK void operator delete[](void* block, std::align_val_t alignment, std::nothrow_t const&) noexcept {
     releaseUnsized(block, alignmentOf(alignment));
 }

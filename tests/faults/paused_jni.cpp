@@ -27,12 +27,12 @@ struct PausedEntry<Tag, Result(JNICALL*)(JNIEnv*, Args...)> {
 }  // namespace
 
 PausedJniEnv::PausedJniEnv(JNIEnv* fake) : env_{}, fake_(fake), table_(*fake->functions) {
-#define VELMORA_PAUSED_ENTRY(name)                                   \
-    {                                                                \
-        struct Tag {};                                               \
-        using Paused = PausedEntry<Tag, decltype(table_.name)>;      \
-        Paused::fakeEntry = fake->functions->name;                   \
-        table_.name = &Paused::entry;                                \
+#define VELMORA_PAUSED_ENTRY(name)                              \
+    {                                                           \
+        struct Tag {};                                          \
+        using Paused = PausedEntry<Tag, decltype(table_.name)>; \
+        Paused::fakeEntry = fake->functions->name;              \
+        table_.name = &Paused::entry;                           \
     }
     VELMORA_FAKE_JNI_FUNCTIONS(VELMORA_PAUSED_ENTRY)
 #undef VELMORA_PAUSED_ENTRY

@@ -97,9 +97,14 @@ void ScenarioTest::startOver() {
 }
 
 void ScenarioTest::updateFullPresence() {
-    jstring const texts[] = {javaString("Exploring the rift"), javaString("In a party"), javaString("map"),
-                             javaString("The map"),            javaString("class"),      javaString("Ranger"),
-                             javaString("party-1"),            javaString("join-1")};
+    jstring const texts[] = {javaString("Exploring the rift"),
+                             javaString("In a party"),
+                             javaString("map"),
+                             javaString("The map"),
+                             javaString("class"),
+                             javaString("Ranger"),
+                             javaString("party-1"),
+                             javaString("join-1")};
     callNative([&] {
         VELMORA_NATIVE(nativeUpdatePresence)
         (nativeEnv, nullptr, texts[0], texts[1], 1700000000, texts[2], texts[3], texts[4], texts[5], texts[6], 2, 4,
@@ -205,7 +210,8 @@ std::string ScenarioTest::act(Scenario scenario) {
             jstring const command = javaString("velmora://new");
             jstring const token = javaString(savedToken_);
             jboolean started = JNI_FALSE;
-            callNative([&] { started = VELMORA_NATIVE(nativeInit)(nativeEnv, nullptr, kApplicationId, command, token); });
+            callNative(
+                [&] { started = VELMORA_NATIVE(nativeInit)(nativeEnv, nullptr, kApplicationId, command, token); });
             env->DeleteLocalRef(command);
             env->DeleteLocalRef(token);
             return answer(started);
@@ -305,9 +311,9 @@ void ScenarioTest::expectLocksFree() {
     std::future<void> finished = probed.get_future();
     std::thread probe([this, &probed] {
         JNIEnv* probeEnv = jvm.env();
-        probeEnv->DeleteLocalRef(VELMORA_NATIVE(nativeSocialStatus)(probeEnv, nullptr));   // g_socialMutex
+        probeEnv->DeleteLocalRef(VELMORA_NATIVE(nativeSocialStatus)(probeEnv, nullptr));    // g_socialMutex
         probeEnv->DeleteLocalRef(VELMORA_NATIVE(nativePollJoinSecret)(probeEnv, nullptr));  // g_joinMutex
-        VELMORA_NATIVE(nativeClearPresence)(probeEnv, nullptr);                            // g_clientMutex
+        VELMORA_NATIVE(nativeClearPresence)(probeEnv, nullptr);                             // g_clientMutex
         probed.set_value();
     });
     if (finished.wait_for(10s) != std::future_status::ready) {
@@ -323,11 +329,21 @@ void ScenarioTest::expectLocksFree() {
 void ScenarioTest::expectKnownStatusLine() {
     namespace text = velmora_discord::status_text;
     static constexpr std::string_view kTexts[] = {
-        text::kNotSignedIn,          text::kAuthorizationRequired,       text::kRestoring,
-        text::kConnected,            text::kReconnecting,                text::kDisconnected,
-        text::kOpeningAuthorization, text::kAuthorizationCouldNotStart, text::kAuthorizationFailed,
-        text::kExchangingCode,       text::kExchangeFailed,              text::kSessionExpired,
-        text::kConnecting,           text::kTokenUpdateFailed,           text::kUnreachable,
+        text::kNotSignedIn,
+        text::kAuthorizationRequired,
+        text::kRestoring,
+        text::kConnected,
+        text::kReconnecting,
+        text::kDisconnected,
+        text::kOpeningAuthorization,
+        text::kAuthorizationCouldNotStart,
+        text::kAuthorizationFailed,
+        text::kExchangingCode,
+        text::kExchangeFailed,
+        text::kSessionExpired,
+        text::kConnecting,
+        text::kTokenUpdateFailed,
+        text::kUnreachable,
     };
     std::string const line = status();
     EXPECT_TRUE(std::ranges::find(kTexts, line) != std::end(kTexts)) << "status line: " << line;

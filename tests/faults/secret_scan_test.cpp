@@ -87,8 +87,9 @@ public:
 
     void pumpRecorded(int times) {
         for (int run = 1; run <= times; ++run) {
-            step("nativeRunCallbacks #" + std::to_string(run),
-                 [this] { VELMORA_NATIVE(nativeRunCallbacks)(nativeEnv_, nullptr); });
+            step("nativeRunCallbacks #" + std::to_string(run), [this] {
+                VELMORA_NATIVE(nativeRunCallbacks)(nativeEnv_, nullptr);
+            });
         }
     }
 
@@ -127,8 +128,7 @@ public:
             int const number = static_cast<int>(step);
             EXPECT_EQ(freed_.blocksHoldingAnyOf(number, secrets), 0U)
                 << labels_[step - 1] << " freed blocks holding one of the " << secrets.size()
-                << " refresh tokens, codes and verifiers issued (" << freed_.blocksRecorded(number)
-                << " blocks freed)";
+                << " refresh tokens, codes and verifiers issued (" << freed_.blocksRecorded(number) << " blocks freed)";
         }
     }
 
@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(EveryRoad, SignInRoads,
                          [](auto const& test) {
                              return std::string(std::get<SignInRoad>(test.param).name) +
                                     (std::get<Secrets>(test.param) == Secrets::Short ? "_ShortSecrets"
-                                                                                      : "_SimulatorsSecrets");
+                                                                                     : "_SimulatorsSecrets");
                          });
 
 // The scan itself: it sees a secret in a block this executable frees, and

@@ -72,7 +72,8 @@ constexpr ThrowPair kThrowPairs[] = {
 };
 
 bool listed(Scenario scenario, Op op) {
-    return std::ranges::any_of(kThrowPairs, [&](ThrowPair const& pair) { return pair.scenario == scenario && pair.op == op; });
+    return std::ranges::any_of(kThrowPairs,
+                               [&](ThrowPair const& pair) { return pair.scenario == scenario && pair.op == op; });
 }
 
 // The diagnostic line a native promises for a caught throw, if any.
@@ -147,12 +148,11 @@ std::vector<ThrowCase> everyPairBothWays() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySdkCall, ThrowSweep, ::testing::ValuesIn(everyPairBothWays()),
-                         [](auto const& test) {
-                             ThrowPair const& pair = std::get<ThrowPair>(test.param);
-                             return std::string(nameOf(pair.scenario)) + "_" + velmora_sim::opName(pair.op) + "_" +
-                                    (std::get<ThrowKind>(test.param) == ThrowKind::Standard ? "Standard" : "Other");
-                         });
+INSTANTIATE_TEST_SUITE_P(EverySdkCall, ThrowSweep, ::testing::ValuesIn(everyPairBothWays()), [](auto const& test) {
+    ThrowPair const& pair = std::get<ThrowPair>(test.param);
+    return std::string(nameOf(pair.scenario)) + "_" + velmora_sim::opName(pair.op) + "_" +
+           (std::get<ThrowKind>(test.param) == ThrowKind::Standard ? "Standard" : "Other");
+});
 
 class ThrowSweepTable : public ScenarioTest {};
 

@@ -31,7 +31,7 @@ std::string fromByteArray(JNIEnv* env, jbyteArray array) {
 extern "C" {
 
 JNIEXPORT jstring JNICALL Java_net_quorvane_Velmora_discord_testing_Conversions_toJavaUtf16(JNIEnv* env, jclass,
-                                                                                          jbyteArray utf8) {
+                                                                                            jbyteArray utf8) {
     try {
         return velmora_discord::toJavaUtf16(env, fromByteArray(env, utf8));
     } catch (...) {
@@ -40,7 +40,7 @@ JNIEXPORT jstring JNICALL Java_net_quorvane_Velmora_discord_testing_Conversions_
 }
 
 JNIEXPORT jbyteArray JNICALL Java_net_quorvane_Velmora_discord_testing_Conversions_jstrToUtf8(JNIEnv* env, jclass,
-                                                                                            jstring text) {
+                                                                                              jstring text) {
     try {
         return toByteArray(env, velmora_discord::jstrToUtf8(env, text));
     } catch (...) {

@@ -5,7 +5,7 @@
 extern "C" {
 
 JNIEXPORT void JNICALL Java_net_quorvane_Velmora_discord_testing_JniCheckCanary_callWithExceptionPending(JNIEnv* env,
-                                                                                                       jclass) {
+                                                                                                         jclass) {
     jclass const thrown = env->FindClass("java/lang/IllegalStateException");
     env->ThrowNew(thrown, "canary");
     env->FindClass("java/lang/String");
@@ -13,7 +13,7 @@ JNIEXPORT void JNICALL Java_net_quorvane_Velmora_discord_testing_JniCheckCanary_
 }
 
 JNIEXPORT void JNICALL Java_net_quorvane_Velmora_discord_testing_JniCheckCanary_exceedLocalCapacity(JNIEnv* env,
-                                                                                                  jclass) {
+                                                                                                    jclass) {
     for (int made = 0; made < 40; ++made) {
         env->NewStringUTF("canary");
     }

@@ -126,7 +126,8 @@ TEST_F(DiscordFailureTest, OfflineTheServersRequestsFailAndSpendNothing) {
     EXPECT_EQ(invite.type, ErrorType::NetworkError);
 
     std::vector<Client::Status> statuses;
-    client_.SetStatusChangedCallback([&](Client::Status status, Client::Error, int32_t) { statuses.push_back(status); });
+    client_.SetStatusChangedCallback(
+        [&](Client::Status status, Client::Error, int32_t) { statuses.push_back(status); });
     client_.Connect();
     pump();
     pump();
@@ -150,8 +151,8 @@ TEST_F(DiscordFailureTest, PresenceOverTheRateLimitIsRefusedUntilTheWindowMovesO
     EXPECT_LE(refused.retryAfter, 0.2F);
     ASSERT_TRUE(velmora_sim::lastActivity().has_value()) << "the refused one replaced nothing";
 
-    std::this_thread::sleep_until(windowStart + std::chrono::milliseconds(
-                                                    static_cast<long>(std::ceil(refused.retryAfter * 1000)) + 210));
+    std::this_thread::sleep_until(
+        windowStart + std::chrono::milliseconds(static_cast<long>(std::ceil(refused.retryAfter * 1000)) + 210));
     EXPECT_EQ(updatePresence().type, ErrorType::None);
     velmora_sim::setPresenceRateLimit(0, 0ms);
     for (int i = 0; i < 5; ++i) {
@@ -210,7 +211,7 @@ TEST_F(DiscordFailureTest, AnInviteNeedsAJoinableActivity) {
         char const* name;
         std::optional<int> partySize;  // no party when absent
         int partyMax;
-        char const* joinSecret;        // no secrets when null
+        char const* joinSecret;  // no secrets when null
         bool desktop;
         uint64_t recipient;
         ErrorType expected;

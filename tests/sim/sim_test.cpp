@@ -24,9 +24,7 @@ using velmora_sim::Op;
 
 constexpr uint64_t kAppId = 1234567890123456789;
 
-void pump() {
-    Discord_RunCallbacks();
-}
+void pump() { Discord_RunCallbacks(); }
 
 struct TokenAnswer {
     bool delivered = false;
@@ -73,8 +71,7 @@ discordpp::Activity joinableActivity() {
 }
 
 bool looksLikeToken(std::string const& token) {
-    return token.size() >= 32 &&
-           std::ranges::all_of(token, [](char c) { return c > ' ' && c < 0x7f; });
+    return token.size() >= 32 && std::ranges::all_of(token, [](char c) { return c > ' ' && c < 0x7f; });
 }
 
 // How Discord's OAuth2 endpoint refuses a spent or unknown grant.
@@ -135,8 +132,7 @@ protected:
     }
 
     // The text lives in the callback object, as the library keeps it.
-    TokenAnswer refresh(std::string const& token,
-                        std::function<void(std::string&)> const& afterAnswer = {}) {
+    TokenAnswer refresh(std::string const& token, std::function<void(std::string&)> const& afterAnswer = {}) {
         TokenAnswer answer;
         auto lent = std::make_shared<std::string>(token);
         client_.RefreshToken(kAppId, *lent, [lent, afterAnswer, record = recordInto(answer)](auto... values) {
@@ -190,8 +186,7 @@ TEST(S256Challenge, MatchesIndependentDigestsAcrossBlockBoundaries) {
 }
 
 TEST_F(SimulatorTest, CreatedVerifiersAreUnreservedTextOfAllowedLength) {
-    std::string const unreserved =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~";
+    std::string const unreserved = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~";
     for (int i = 0; i < 50; ++i) {
         std::string const verifier = client_.CreateAuthorizationCodeVerifier().Verifier();
         EXPECT_GE(verifier.size(), 43u);
@@ -215,8 +210,7 @@ TEST_F(SimulatorTest, GetTokenGrantsOnlyTheCodesOwnExchange) {
          false},
         {"another application", [](uint64_t& appId, IssuedCode&) { ++appId; }, false},
         {"another redirect URI",
-         [](uint64_t&, IssuedCode& issued) { issued.redirectUri = "http://127.0.0.1:53135/callback"; },
-         false},
+         [](uint64_t&, IssuedCode& issued) { issued.redirectUri = "http://127.0.0.1:53135/callback"; }, false},
         {"a code never issued", [](uint64_t&, IssuedCode& issued) { issued.code += "x"; }, false},
     };
     for (Case const& c : cases) {
@@ -285,8 +279,7 @@ TEST_F(SimulatorTest, RefreshCompletionReportsWhetherTheLentTextWasWiped) {
         {"overwritten with zeros", [](std::string& text) { std::ranges::fill(text, '\0'); }, true},
         {"left as it was", [](std::string&) {}, false},
         {"cleared, so shorter", [](std::string& text) { text.clear(); }, false},
-        {"all but the last byte", [](std::string& text) { std::fill(text.begin(), text.end() - 1, '\0'); },
-         false},
+        {"all but the last byte", [](std::string& text) { std::fill(text.begin(), text.end() - 1, '\0'); }, false},
     };
     std::vector<bool> expected;
     for (Case const& c : cases) {
@@ -317,9 +310,10 @@ TEST_F(SimulatorTest, ConnectWalksToReadyOneStepPerPump) {
     EXPECT_EQ(client_.GetStatus(), Client::Status::Disconnected);
 
     using S = Client::Status;
-    std::vector<std::vector<S>> const afterEachPump = {
-        {S::Connecting}, {S::Connecting, S::Connected}, {S::Connecting, S::Connected, S::Ready},
-        {S::Connecting, S::Connected, S::Ready}};
+    std::vector<std::vector<S>> const afterEachPump = {{S::Connecting},
+                                                       {S::Connecting, S::Connected},
+                                                       {S::Connecting, S::Connected, S::Ready},
+                                                       {S::Connecting, S::Connected, S::Ready}};
     std::vector<std::size_t> const joinsAfterEachPump = {0, 1, 1, 1};
     for (std::size_t i = 0; i < afterEachPump.size(); ++i) {
         SCOPED_TRACE(i);
@@ -370,9 +364,7 @@ struct Answer {
     std::string texts;
 };
 
-std::string textOf(std::string const& text) {
-    return text;
-}
+std::string textOf(std::string const& text) { return text; }
 
 template <class Value>
 std::string textOf(Value const&) {
@@ -622,7 +614,8 @@ TEST_F(SimulatorTest, BecomingReadyDropsOnlyAnActivitySetBeforeReady) {
              becomeReadyByPump();
          },
          false},
-        {"set while disconnected, Ready forced", [&] {
+        {"set while disconnected, Ready forced",
+         [&] {
              submit(client_);
              velmora_sim::forceStatus(S::Ready);
          },

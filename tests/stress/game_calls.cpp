@@ -36,7 +36,9 @@ void GameCalls::runCallbacks() { VELMORA_NATIVE(nativeRunCallbacks)(env_, nullpt
 
 void GameCalls::shutdown() { VELMORA_NATIVE(nativeShutdown)(env_, nullptr); }
 
-std::optional<std::u16string> GameCalls::socialStatus() { return take(VELMORA_NATIVE(nativeSocialStatus)(env_, nullptr)); }
+std::optional<std::u16string> GameCalls::socialStatus() {
+    return take(VELMORA_NATIVE(nativeSocialStatus)(env_, nullptr));
+}
 
 bool GameCalls::authorize() { return VELMORA_NATIVE(nativeAuthorize)(env_, nullptr) == JNI_TRUE; }
 
@@ -45,10 +47,9 @@ std::optional<std::u16string> GameCalls::takeRefreshToken() {
 }
 
 void GameCalls::updatePresence(PresenceArguments const& presence) {
-    jstring const texts[] = {argument(presence.details),    argument(presence.state),
-                             argument(presence.largeImage), argument(presence.largeText),
-                             argument(presence.smallImage), argument(presence.smallText),
-                             argument(presence.partyId),    argument(presence.joinSecret)};
+    jstring const texts[] = {argument(presence.details),   argument(presence.state),      argument(presence.largeImage),
+                             argument(presence.largeText), argument(presence.smallImage), argument(presence.smallText),
+                             argument(presence.partyId),   argument(presence.joinSecret)};
     VELMORA_NATIVE(nativeUpdatePresence)
     (env_, nullptr, texts[0], texts[1], presence.startTimestamp, texts[2], texts[3], texts[4], texts[5], texts[6],
      presence.partySize, presence.partyMax, presence.partyPublic ? JNI_TRUE : JNI_FALSE, texts[7]);

@@ -12,11 +12,21 @@ namespace {
 namespace text = velmora_discord::status_text;
 
 constexpr char const* kStatusTexts[] = {
-    text::kNotSignedIn,       text::kAuthorizationRequired, text::kRestoring,
-    text::kConnected,         text::kReconnecting,          text::kDisconnected,
-    text::kOpeningAuthorization, text::kAuthorizationCouldNotStart, text::kAuthorizationFailed,
-    text::kExchangingCode,    text::kExchangeFailed,        text::kSessionExpired,
-    text::kConnecting,        text::kTokenUpdateFailed,     text::kUnreachable,
+    text::kNotSignedIn,
+    text::kAuthorizationRequired,
+    text::kRestoring,
+    text::kConnected,
+    text::kReconnecting,
+    text::kDisconnected,
+    text::kOpeningAuthorization,
+    text::kAuthorizationCouldNotStart,
+    text::kAuthorizationFailed,
+    text::kExchangingCode,
+    text::kExchangeFailed,
+    text::kSessionExpired,
+    text::kConnecting,
+    text::kTokenUpdateFailed,
+    text::kUnreachable,
 };
 static_assert(std::size(kStatusTexts) == 15);
 
@@ -61,8 +71,8 @@ std::optional<JoinSecretTag> parseJoinSecretTag(std::string_view text) {
 }
 
 uint64_t Invariants::Breaches::total() const {
-    return statusLine + refreshTokenTwice + joinSecretUnknown + joinSecretTwice + joinSecretOutOfOrder +
-           inviteResult + friendRecords;
+    return statusLine + refreshTokenTwice + joinSecretUnknown + joinSecretTwice + joinSecretOutOfOrder + inviteResult +
+           friendRecords;
 }
 
 Invariants::Invariants(int gameThreads) : lastInOrderSecret_(static_cast<size_t>(gameThreads)) {}

@@ -35,8 +35,7 @@ public:
     // Once each; and, for the secrets a thread polled within the steady
     // generation they were queued in, in the order they went in. The poll
     // happened between generations polledFrom and polledUntil.
-    bool joinSecret(int gameThread, std::optional<std::string> const& text, uint64_t polledFrom,
-                    uint64_t polledUntil);
+    bool joinSecret(int gameThread, std::optional<std::string> const& text, uint64_t polledFrom, uint64_t polledUntil);
     bool inviteResult(std::u16string const& text);
     bool friendRecords(std::optional<std::vector<std::optional<std::u16string>>> const& records);
 

@@ -60,8 +60,7 @@ void expectTheLineFitsTheClient(std::string const& line, Status status) {
         }
         for (Written const& other : kWritten) {
             EXPECT_TRUE(other.status == shown.status || status != other.status)
-                << "the status line reads \"" << line << "\" for a client whose status is "
-                << static_cast<int>(status);
+                << "the status line reads \"" << line << "\" for a client whose status is " << static_cast<int>(status);
         }
     }
 }

@@ -26,8 +26,8 @@ private:
     std::function<void()> const decideNextRound_;
     std::mutex mutex_;
     std::condition_variable nextRound_;
-    int arrived_ = 0;       // mutex_
-    uint64_t round_ = 0;    // mutex_
+    int arrived_ = 0;     // mutex_
+    uint64_t round_ = 0;  // mutex_
 };
 
 }  // namespace velmora_stress

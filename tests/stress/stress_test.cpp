@@ -185,8 +185,7 @@ protected:
                     break;
                 default:
                     // Refused at once, whatever else it is given.
-                    EXPECT_FALSE(calls.init(-static_cast<jlong>(random() % 2), javaText(random()),
-                                            javaText(random())));
+                    EXPECT_FALSE(calls.init(-static_cast<jlong>(random() % 2), javaText(random()), javaText(random())));
                     break;
             }
             ++calls_[static_cast<size_t>(index)];
@@ -292,11 +291,11 @@ protected:
     // severity (each is written once per live client, and the fixture reads
     // them all back for secrets).
     void driveDiscord(uint64_t seed) {
-        static constexpr velmora_sim::Op kAnsweredAnyway[] = {
-            velmora_sim::Op::Authorize, velmora_sim::Op::GetToken, velmora_sim::Op::RefreshToken,
-            velmora_sim::Op::UpdateToken};
-        static constexpr velmora_sim::Op kRateLimited[] = {
-            velmora_sim::Op::GetToken, velmora_sim::Op::RefreshToken, velmora_sim::Op::UpdateRichPresence};
+        static constexpr velmora_sim::Op kAnsweredAnyway[] = {velmora_sim::Op::Authorize, velmora_sim::Op::GetToken,
+                                                              velmora_sim::Op::RefreshToken,
+                                                              velmora_sim::Op::UpdateToken};
+        static constexpr velmora_sim::Op kRateLimited[] = {velmora_sim::Op::GetToken, velmora_sim::Op::RefreshToken,
+                                                           velmora_sim::Op::UpdateRichPresence};
         std::mt19937_64 random(seed);
         while (!stopping_) {
             uint64_t const pick = random() % 256;
@@ -378,7 +377,7 @@ protected:
         }
         auto const taken = invariants_.refreshTokensTaken();
         auto const issued = velmora_stress::issuedRefreshTokens(velmora_sim::issuedSecrets(), minted,
-                                                               velmora_sim::journalOf(velmora_sim::Op::UpdateToken));
+                                                                velmora_sim::journalOf(velmora_sim::Op::UpdateToken));
         EXPECT_EQ(velmora_stress::lostRefreshTokens(issued, {taken.begin(), taken.end()}), 0U)
             << "refresh tokens Discord issued that never reached the game, none newer either";
         EXPECT_EQ(velmora_sim::contractBreaches(), std::vector<std::string>{})
@@ -408,8 +407,8 @@ protected:
     uint64_t joinSequence_ = 0;  // the driver's
     std::atomic<uint64_t> joinSecretsPolled_{0};
     uint64_t storms_ = 0;
-    std::mutex vaultMutex_;          // guards vault_ and minted_
-    std::string vault_;              // the last refresh token the game took, for the next start
+    std::mutex vaultMutex_;         // guards vault_ and minted_
+    std::string vault_;             // the last refresh token the game took, for the next start
     std::set<std::string> minted_;  // the saved tokens the lifecycle threads made up
 };
 

@@ -83,8 +83,7 @@ std::optional<std::string> LibraryTest::utf8Of(jstring text) {
     return utf8;
 }
 
-bool LibraryTest::init(std::string_view launchCommand, std::optional<std::string> savedToken,
-                       jlong applicationId) {
+bool LibraryTest::init(std::string_view launchCommand, std::optional<std::string> savedToken, jlong applicationId) {
     jstring const command = launchCommand.empty() ? nullptr : javaString(launchCommand);
     jstring const token = savedToken ? javaString(*savedToken) : nullptr;
     bool const started = VELMORA_NATIVE(nativeInit)(env, nullptr, applicationId, command, token) == JNI_TRUE;
@@ -104,7 +103,9 @@ void LibraryTest::pump(int times) {
 
 void LibraryTest::shutdown() { VELMORA_NATIVE(nativeShutdown)(env, nullptr); }
 
-std::string LibraryTest::status() { return utf8Of(VELMORA_NATIVE(nativeSocialStatus)(env, nullptr)).value_or("<null>"); }
+std::string LibraryTest::status() {
+    return utf8Of(VELMORA_NATIVE(nativeSocialStatus)(env, nullptr)).value_or("<null>");
+}
 
 bool LibraryTest::authorize() { return VELMORA_NATIVE(nativeAuthorize)(env, nullptr) == JNI_TRUE; }
 
