@@ -1,14 +1,14 @@
 // Interactive sign-in: authorization with a code verifier, then the code
 // exchange of a public client, tried again while Discord cannot be reached.
 #include "auth/sign_in.h"
-#include "bridge/boundary.h"
-#include "bridge/discord_failure.h"
-#include "bridge/due_work.h"
-#include "bridge/natives.h"
-#include "bridge/pump.h"
-#include "bridge/sdk_lock.h"
-#include "bridge/status_texts.h"
-#include "bridge/strings.h"
+#include "bridge/client/due_work.h"
+#include "bridge/client/pump.h"
+#include "bridge/client/status_texts.h"
+#include "bridge/jni/boundary.h"
+#include "bridge/jni/java_strings.h"
+#include "bridge/jni/natives.h"
+#include "bridge/sdk/discord_failure.h"
+#include "bridge/sdk/sdk_lock.h"
 
 namespace velmora_discord {
 namespace {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "bridge/secret.h"
-#include "bridge/state.h"
+#include "bridge/base/secret.h"
+#include "bridge/client/state.h"
 #include "discordpp.h"
 
 namespace velmora_discord {

@@ -3,7 +3,7 @@
 set(VELMORA_OUTPUT_DIR ${CMAKE_BINARY_DIR}/lib)
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${VELMORA_OUTPUT_DIR})
 
-set(VELMORA_PLATFORM_SOURCES bridge/platform/linux/diagnostic_line.cpp bridge/platform/linux/wipe.cpp)
+set(VELMORA_PLATFORM_SOURCES bridge/base/platform/linux/diagnostic_line.cpp bridge/base/platform/linux/wipe.cpp)
 
 # The library links the very file it runs with.
 set(VELMORA_SDK_RUNTIME_NAME libdiscord_partner_sdk.so)

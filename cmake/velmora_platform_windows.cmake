@@ -17,8 +17,8 @@ add_link_options(-static -Wl,--exclude-libs,ALL)
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX)
 
 set(VELMORA_PLATFORM_SOURCES
-    bridge/platform/windows/diagnostic_line.cpp bridge/platform/windows/platform_mutex.cpp
-    bridge/platform/windows/wipe.cpp)
+    bridge/base/platform/windows/diagnostic_line.cpp bridge/base/platform/windows/platform_mutex.cpp
+    bridge/base/platform/windows/wipe.cpp)
 
 # The SDK's Windows archive: the DLL in bin/release, its import library in lib/release.
 set(VELMORA_SDK_RUNTIME_NAME discord_partner_sdk.dll)

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <exception>
 
-#include "bridge/boundary.h"
+#include "bridge/jni/boundary.h"
 
 namespace velmora_discord {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/state.h"
+#include "bridge/client/state.h"
 #include "discordpp.h"
 
 namespace velmora_discord {

@@ -1,12 +1,12 @@
 // The friends list handed to the game as an array of tab-separated records,
 // in two steps: everything from the SDK into plain memory, then, with no SDK
 // object left, the array and its strings.
-#include "bridge/boundary.h"
-#include "bridge/local_ref.h"
-#include "bridge/natives.h"
-#include "bridge/sdk_lock.h"
-#include "bridge/state.h"
-#include "bridge/strings.h"
+#include "bridge/client/state.h"
+#include "bridge/jni/boundary.h"
+#include "bridge/jni/java_strings.h"
+#include "bridge/jni/local_ref.h"
+#include "bridge/jni/natives.h"
+#include "bridge/sdk/sdk_lock.h"
 #include "friends/friend_records.h"
 
 using namespace velmora_discord;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "bridge/strings.h"
+#include "bridge/jni/java_strings.h"
 #include "fuzz_jvm.h"
 #include "modified_utf8.h"
 #include "reference_utf8.h"

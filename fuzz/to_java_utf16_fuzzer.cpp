@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "bridge/strings.h"
+#include "bridge/jni/java_strings.h"
 #include "fuzz_jvm.h"
 #include "reference_utf8.h"
 

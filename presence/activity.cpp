@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "bridge/boundary.h"
+#include "bridge/jni/boundary.h"
 
 namespace velmora_discord {
 namespace {

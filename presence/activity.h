@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "bridge/state.h"
+#include "bridge/client/state.h"
 #include "discordpp.h"
 
 namespace velmora_discord {

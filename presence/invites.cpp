@@ -1,11 +1,11 @@
 // Game invites to friends, with an outcome the game polls once.
 #include "presence/invites.h"
 
-#include "bridge/boundary.h"
-#include "bridge/natives.h"
-#include "bridge/sdk_lock.h"
-#include "bridge/state.h"
-#include "bridge/strings.h"
+#include "bridge/client/state.h"
+#include "bridge/jni/boundary.h"
+#include "bridge/jni/java_strings.h"
+#include "bridge/jni/natives.h"
+#include "bridge/sdk/sdk_lock.h"
 #include "presence/presence_queue.h"
 #include "presence/user_id.h"
 

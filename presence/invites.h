@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "bridge/state.h"
+#include "bridge/client/state.h"
 #include "discordpp.h"
 
 namespace velmora_discord {

@@ -1,10 +1,10 @@
 // Join secrets delivered by Discord, queued until the game polls them.
 #include "presence/join_secrets.h"
 
-#include "bridge/boundary.h"
-#include "bridge/natives.h"
-#include "bridge/state.h"
-#include "bridge/strings.h"
+#include "bridge/client/state.h"
+#include "bridge/jni/boundary.h"
+#include "bridge/jni/java_strings.h"
+#include "bridge/jni/natives.h"
 
 namespace velmora_discord {
 

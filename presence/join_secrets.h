@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "bridge/state.h"
+#include "bridge/client/state.h"
 
 namespace velmora_discord {
 

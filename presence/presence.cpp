@@ -1,10 +1,10 @@
 // The player's rich presence: built afresh from the game's arguments and
 // kept, in the game's order, until Discord shows it.
-#include "bridge/boundary.h"
-#include "bridge/natives.h"
-#include "bridge/sdk_lock.h"
-#include "bridge/state.h"
-#include "bridge/strings.h"
+#include "bridge/client/state.h"
+#include "bridge/jni/boundary.h"
+#include "bridge/jni/java_strings.h"
+#include "bridge/jni/natives.h"
+#include "bridge/sdk/sdk_lock.h"
 #include "presence/activity.h"
 #include "presence/presence_queue.h"
 

@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/boundary.h"
-#include "bridge/discord_failure.h"
-#include "bridge/due_work.h"
-#include "bridge/no_destructor.h"
-#include "bridge/pump.h"
-#include "bridge/sdk_lock.h"
+#include "bridge/base/no_destructor.h"
+#include "bridge/client/due_work.h"
+#include "bridge/client/pump.h"
+#include "bridge/jni/boundary.h"
+#include "bridge/sdk/discord_failure.h"
+#include "bridge/sdk/sdk_lock.h"
 #include "presence/invites.h"
 
 namespace velmora_discord {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "bridge/state.h"
+#include "bridge/client/state.h"
 #include "discordpp.h"
 #include "presence/activity.h"
 

@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-#include "bridge/discord_failure.h"
+#include "bridge/sdk/discord_failure.h"
 #include "velmora_sim.h"
 
 namespace velmora_tests {

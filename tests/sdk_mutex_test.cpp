@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "bridge/sdk_mutex.h"
+#include "bridge/sdk/sdk_mutex.h"
 
 namespace velmora_tests {
 namespace {

@@ -1,6 +1,6 @@
 // The string conversions against the fake JNIEnv: the shared table, and what
 // only a fake can show (failing JNI calls, the calls made, references left).
-#include "bridge/strings.h"
+#include "bridge/jni/java_strings.h"
 
 #include <gtest/gtest.h>
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "bridge/local_ref.h"
-#include "bridge/no_destructor.h"
-#include "bridge/strings.h"
+#include "bridge/base/no_destructor.h"
+#include "bridge/jni/java_strings.h"
+#include "bridge/jni/local_ref.h"
 #include "discordpp.h"
 
 #define BENCH_NATIVE(Result, name) \

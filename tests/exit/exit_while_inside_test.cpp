@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "bridge/natives.h"
+#include "bridge/jni/natives.h"
 #include "fake_jni.h"
 #include "velmora_sim.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "bridge/strings.h"
+#include "bridge/jni/java_strings.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "game_calls.h"
 
-#include "bridge/natives.h"
+#include "bridge/jni/natives.h"
 
 namespace velmora_stress {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "bridge/status_texts.h"
+#include "bridge/client/status_texts.h"
 #include "game_calls.h"
 
 namespace velmora_stress {

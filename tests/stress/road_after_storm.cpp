@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "bridge/status_texts.h"
+#include "bridge/client/status_texts.h"
 #include "velmora_sim.h"
 
 namespace velmora_stress {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/natives.h"
+#include "bridge/jni/natives.h"
 #include "fake_jni.h"
 #include "stderr_capture.h"
 #include "velmora_sim.h"

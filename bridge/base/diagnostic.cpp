@@ -1,6 +1,6 @@
-#include "bridge/boundary.h"
+#include "bridge/jni/boundary.h"
 
-#include "bridge/platform.h"
+#include "bridge/base/platform.h"
 
 namespace velmora_discord {
 

@@ -1,4 +1,4 @@
-#include "bridge/sdk_mutex.h"
+#include "bridge/sdk/sdk_mutex.h"
 
 #include <algorithm>
 #include <chrono>

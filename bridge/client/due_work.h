@@ -10,7 +10,7 @@
 #include <functional>
 #include <limits>
 
-#include "bridge/state.h"
+#include "bridge/client/state.h"
 
 namespace velmora_discord {
 

@@ -1,6 +1,6 @@
-#include "bridge/pump.h"
+#include "bridge/client/pump.h"
 
-#include "bridge/due_work.h"
+#include "bridge/client/due_work.h"
 
 namespace velmora_discord {
 

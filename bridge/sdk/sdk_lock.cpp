@@ -1,4 +1,4 @@
-#include "bridge/sdk_lock.h"
+#include "bridge/sdk/sdk_lock.h"
 
 namespace velmora_discord {
 

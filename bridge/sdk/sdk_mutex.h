@@ -7,7 +7,7 @@
 
 #include <atomic>
 
-#include "bridge/thread_safety.h"
+#include "bridge/base/thread_safety.h"
 
 namespace velmora_discord {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "bridge/state.h"
+#include "bridge/client/state.h"
 #include "discordpp.h"
 
 namespace velmora_discord {

@@ -1,4 +1,4 @@
-#include "bridge/strings.h"
+#include "bridge/jni/java_strings.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,7 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "bridge/platform.h"
+#include "bridge/base/platform.h"
 
 namespace velmora_discord {
 namespace {

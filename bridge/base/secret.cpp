@@ -1,7 +1,7 @@
-#include "bridge/secret.h"
+#include "bridge/base/secret.h"
 
-#include "bridge/no_destructor.h"
-#include "bridge/strings.h"
+#include "bridge/base/no_destructor.h"
+#include "bridge/jni/java_strings.h"
 
 namespace velmora_discord {
 

@@ -1,6 +1,6 @@
 #include <string.h>
 
-#include "bridge/platform.h"
+#include "bridge/base/platform.h"
 
 namespace velmora_discord {
 

@@ -1,7 +1,7 @@
 // The reader of the status line the game shows.
-#include "bridge/boundary.h"
-#include "bridge/natives.h"
-#include "bridge/state.h"
+#include "bridge/client/state.h"
+#include "bridge/jni/boundary.h"
+#include "bridge/jni/natives.h"
 
 using namespace velmora_discord;
 

@@ -1,7 +1,7 @@
-#include "bridge/state.h"
+#include "bridge/client/state.h"
 
-#include "bridge/due_work.h"
-#include "bridge/status_texts.h"
+#include "bridge/client/due_work.h"
+#include "bridge/client/status_texts.h"
 
 namespace velmora_discord {
 namespace {

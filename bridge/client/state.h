@@ -13,10 +13,10 @@
 #include <memory>
 #include <string>
 
-#include "bridge/no_destructor.h"
-#include "bridge/sdk_mutex.h"
-#include "bridge/secret.h"
-#include "bridge/thread_safety.h"
+#include "bridge/base/no_destructor.h"
+#include "bridge/base/secret.h"
+#include "bridge/base/thread_safety.h"
+#include "bridge/sdk/sdk_mutex.h"
 #include "discordpp.h"
 
 namespace velmora_discord {

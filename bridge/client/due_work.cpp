@@ -1,10 +1,10 @@
-#include "bridge/due_work.h"
+#include "bridge/client/due_work.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "bridge/no_destructor.h"
+#include "bridge/base/no_destructor.h"
 
 namespace velmora_discord {
 namespace {

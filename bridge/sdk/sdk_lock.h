@@ -5,7 +5,7 @@
 // every holder of one lets go of it inside the SDK.
 #pragma once
 
-#include "bridge/state.h"
+#include "bridge/client/state.h"
 #include "discordpp.h"
 
 namespace velmora_discord {

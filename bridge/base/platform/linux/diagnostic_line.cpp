@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "bridge/platform.h"
+#include "bridge/base/platform.h"
 
 namespace velmora_discord {
 

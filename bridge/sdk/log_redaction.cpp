@@ -1,4 +1,4 @@
-#include "bridge/log_redaction.h"
+#include "bridge/sdk/log_redaction.h"
 
 #include <string_view>
 
