@@ -1,14 +1,16 @@
 // Interactive sign-in: authorization with a code verifier, then the code
 // exchange of a public client, tried again while Discord cannot be reached.
 #include "auth/sign_in.h"
+#include "bridge/base/wipe.h"
 #include "bridge/client/due_work.h"
 #include "bridge/client/pump.h"
+#include "bridge/client/status.h"
 #include "bridge/client/status_texts.h"
 #include "bridge/jni/boundary.h"
-#include "bridge/jni/java_strings.h"
 #include "bridge/jni/natives.h"
 #include "bridge/sdk/discord_failure.h"
 #include "bridge/sdk/sdk_lock.h"
+#include "bridge/sdk/shielded.h"
 
 namespace velmora_discord {
 namespace {
@@ -136,11 +138,11 @@ using namespace velmora_discord;
 
 JNIEXPORT jboolean JNICALL VELMORA_NATIVE(nativeAuthorize)(JNIEnv*, jobject) {
     return javaBoolean(guardNative(false, [] {
-        ClientCopy const copy = copyClient();
+        ClientCopy copy = copyClient();
         if (!copy) {
             return false;
         }
-        SdkLock const sdk;
+        EnteredClient const sdk(copy);
         bool const ready = copy->GetStatus() == Client::Status::Ready;
         uint64_t applicationId = 0;
         uint64_t attempt = 0;

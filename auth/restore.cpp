@@ -1,13 +1,14 @@
 // The restore of the session the game saved: the refresh of its refresh
 // token, tried again while Discord cannot be reached.
 #include "auth/sign_in.h"
+#include "bridge/base/wipe.h"
 #include "bridge/client/due_work.h"
 #include "bridge/client/pump.h"
+#include "bridge/client/status.h"
 #include "bridge/client/status_texts.h"
-#include "bridge/jni/boundary.h"
-#include "bridge/jni/java_strings.h"
 #include "bridge/sdk/discord_failure.h"
 #include "bridge/sdk/sdk_lock.h"
+#include "bridge/sdk/shielded.h"
 
 namespace velmora_discord {
 namespace {

@@ -1,5 +1,7 @@
 #include "auth/sign_in.h"
 
+#include "bridge/client/status.h"
+
 namespace velmora_discord {
 
 SignIn g_signIn;

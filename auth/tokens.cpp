@@ -2,12 +2,14 @@
 // token to the game.
 #include "auth/sign_in.h"
 #include "bridge/client/pump.h"
+#include "bridge/client/status.h"
 #include "bridge/client/status_texts.h"
 #include "bridge/jni/boundary.h"
 #include "bridge/jni/java_strings.h"
 #include "bridge/jni/natives.h"
 #include "bridge/sdk/discord_failure.h"
 #include "bridge/sdk/sdk_lock.h"
+#include "bridge/sdk/shielded.h"
 
 namespace velmora_discord {
 namespace {
@@ -19,12 +21,10 @@ using discordpp::ClientResult;
 // Offers a refresh token Discord issued to the game; a newer one replaces it
 // in the slot. Whatever happens to the sign-in it came with, and whichever
 // client it was for, it goes there: Discord has spent the token it replaces.
-void parkRefreshToken(Secret const& refreshToken) VELMORA_REQUIRES(g_socialMutex) {
-    if (refreshToken.empty()) {
-        return;
+void parkRefreshToken(Secret const& refreshToken) {
+    if (!refreshToken.empty()) {
+        g_refreshPending->deliverAlways(refreshToken);
     }
-    *g_refreshPending = refreshToken;
-    g_refreshTokenWaiting.store(true, std::memory_order_release);
 }
 
 void onTokenUpdated(std::weak_ptr<Client> const& weakClient, uint64_t epoch, ClientResult const& result)
@@ -68,13 +68,9 @@ void applyAccessToken(std::weak_ptr<Client> const& weakClient, uint64_t epoch, A
 TokenAnswer acceptDiscordTokens(std::weak_ptr<Client> const& weakClient, uint64_t epoch, ClientResult const& result,
                                 std::string& accessToken, std::string& refreshToken, AuthorizationTokenType tokenType,
                                 char const* refusedText) {
-    Secret const issuedRefreshToken = Secret::taking(refreshToken);
-    {
-        Lock socialLock(g_socialMutex);
-        parkRefreshToken(issuedRefreshToken);
-        if (!isCurrentEpoch(epoch)) {
-            return TokenAnswer::Done;
-        }
+    parkRefreshToken(Secret::taking(refreshToken));
+    if (!isCurrentEpoch(epoch)) {
+        return TokenAnswer::Done;
     }
     if (result.Successful() && !accessToken.empty()) {
         applyAccessToken(weakClient, epoch, tokenType, accessToken);
@@ -94,29 +90,18 @@ using namespace velmora_discord;
 
 JNIEXPORT jstring JNICALL VELMORA_NATIVE(nativeTakeRefreshToken)(JNIEnv* env, jobject) {
     return guardNative<jstring>(nullptr, [env]() -> jstring {
-        if (!g_refreshTokenWaiting.load(std::memory_order_acquire)) {
+        std::optional<Secret> const token = g_refreshPending->take();
+        if (!token) {
             return nullptr;
-        }
-        Secret token;
-        {
-            Lock socialLock(g_socialMutex);
-            g_refreshTokenWaiting.store(false, std::memory_order_relaxed);  // taken now, or cleared since
-            if (g_refreshPending->empty()) {
-                return nullptr;
-            }
-            std::swap(token, *g_refreshPending);
         }
         jstring javaToken = nullptr;
         try {
-            javaToken = sdkBytesToJava(env, token.text());
+            javaToken = sdkBytesToJava(env, token->text());
         } catch (...) {
         }
         if (javaToken == nullptr) {
             // No string for the game: the token stays its, unless a newer one came meanwhile.
-            Lock socialLock(g_socialMutex);
-            if (g_refreshPending->empty()) {
-                parkRefreshToken(token);
-            }
+            g_refreshPending->giveBack(*token);
         }
         return javaToken;
     });

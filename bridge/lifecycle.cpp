@@ -4,12 +4,14 @@
 #include "bridge/base/secret.h"
 #include "bridge/client/pump.h"
 #include "bridge/client/state.h"
+#include "bridge/client/status.h"
 #include "bridge/client/status_texts.h"
 #include "bridge/jni/boundary.h"
 #include "bridge/jni/java_strings.h"
 #include "bridge/jni/natives.h"
 #include "bridge/sdk/log_redaction.h"
 #include "bridge/sdk/sdk_lock.h"
+#include "bridge/sdk/shielded.h"
 #include "presence/join_secrets.h"
 #include "presence/presence_queue.h"
 
@@ -71,7 +73,7 @@ void resetSocialState(uint64_t applicationId, bool restoring, char const* status
 // Everything from taking the client lock on; an exception leaves what it
 // reached in place.
 void setUpClient(uint64_t applicationId, std::string const& launchCommand, Secret savedToken)
-    VELMORA_EXCLUDES(g_clientMutex, g_sdkMutex, g_joinMutex, g_socialMutex) {
+    VELMORA_EXCLUDES(g_clientMutex, g_sdkMutex, g_socialMutex) {
     Lock clientLock(g_clientMutex);
     SdkLock const sdk;
     if (*g_client) {
@@ -80,7 +82,6 @@ void setUpClient(uint64_t applicationId, std::string const& launchCommand, Secre
     }
     uint64_t epoch = 0;
     {
-        Lock joinLock(g_joinMutex);
         Lock socialLock(g_socialMutex);
         epoch = beginClientEpoch();
         g_joinQueue->clear();
@@ -146,7 +147,6 @@ JNIEXPORT void JNICALL VELMORA_NATIVE(nativeShutdown)(JNIEnv*, jobject) {
             // One holding of the state's locks, so a start on another thread
             // comes wholly before or wholly after this stop.
             Lock clientLock(g_clientMutex);
-            Lock joinLock(g_joinMutex);
             Lock socialLock(g_socialMutex);
             client.swap(*g_client);
             beginClientEpoch();

@@ -3,7 +3,9 @@
 set(VELMORA_OUTPUT_DIR ${CMAKE_BINARY_DIR}/lib)
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${VELMORA_OUTPUT_DIR})
 
-set(VELMORA_PLATFORM_SOURCES bridge/base/platform/linux/diagnostic_line.cpp bridge/base/platform/linux/wipe.cpp)
+set(VELMORA_PLATFORM_SOURCES bridge/base/platform/linux/address_wait.cpp bridge/base/platform/linux/diagnostic_line.cpp
+    bridge/base/platform/linux/wipe.cpp)
+set(VELMORA_PLATFORM_LIBRARIES)
 
 # The library links the very file it runs with.
 set(VELMORA_SDK_RUNTIME_NAME libdiscord_partner_sdk.so)

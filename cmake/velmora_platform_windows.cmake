@@ -17,8 +17,11 @@ add_link_options(-static -Wl,--exclude-libs,ALL)
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX)
 
 set(VELMORA_PLATFORM_SOURCES
-    bridge/base/platform/windows/diagnostic_line.cpp bridge/base/platform/windows/platform_mutex.cpp
+    bridge/base/platform/windows/address_wait.cpp bridge/base/platform/windows/diagnostic_line.cpp
+    bridge/base/platform/windows/platform_mutex.cpp
     bridge/base/platform/windows/wipe.cpp)
+# WaitOnAddress: Windows 8 and later, through the synchronization API set.
+set(VELMORA_PLATFORM_LIBRARIES synchronization)
 
 # The SDK's Windows archive: the DLL in bin/release, its import library in lib/release.
 set(VELMORA_SDK_RUNTIME_NAME discord_partner_sdk.dll)

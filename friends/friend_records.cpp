@@ -5,7 +5,7 @@
 #include <cstring>
 #include <exception>
 
-#include "bridge/jni/boundary.h"
+#include "bridge/base/diagnostic.h"
 
 namespace velmora_discord {
 namespace {

@@ -16,11 +16,11 @@ namespace {
 // The first step, inside the SDK: the records of the current client, whose
 // copy goes with it.
 FriendRecords readFriendsOfTheClient() {
-    ClientCopy const copy = copyClient();
+    ClientCopy copy = copyClient();
     if (!copy) {
         return FriendRecords{};
     }
-    SdkLock const sdk;
+    EnteredClient const sdk(copy);
     return readFriendRecords(*copy);
 }
 

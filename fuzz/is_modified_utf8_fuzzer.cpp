@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "bridge/jni/java_strings.h"
+#include "bridge/base/utf8.h"
 #include "fuzz_jvm.h"
 #include "modified_utf8.h"
 #include "reference_utf8.h"

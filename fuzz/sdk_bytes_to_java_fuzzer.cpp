@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "bridge/base/utf8.h"
 #include "bridge/jni/java_strings.h"
 #include "fuzz_jvm.h"
 

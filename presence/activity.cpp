@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "bridge/jni/boundary.h"
+#include "bridge/base/diagnostic.h"
 
 namespace velmora_discord {
 namespace {

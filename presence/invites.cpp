@@ -6,6 +6,7 @@
 #include "bridge/jni/java_strings.h"
 #include "bridge/jni/natives.h"
 #include "bridge/sdk/sdk_lock.h"
+#include "bridge/sdk/shielded.h"
 #include "presence/presence_queue.h"
 #include "presence/user_id.h"
 
@@ -20,12 +21,7 @@ constexpr char kInviteRejected[] = "Discord rejected the invite; check friendshi
 
 // An outcome that arrives after its client was replaced is not the new client's.
 void storeInviteResult(uint64_t epoch, bool sent) {
-    Lock socialLock(g_socialMutex);
-    if (!isCurrentEpoch(epoch)) {
-        return;
-    }
-    g_inviteResult->assign(sent ? kInviteSent : kInviteRejected);
-    g_inviteResultWaiting.store(true, std::memory_order_release);
+    g_inviteResult->deliver(epoch, sent ? kInviteSent : kInviteRejected);
 }
 
 void sendActivityInvite(discordpp::Client& client, uint64_t epoch, uint64_t userId) {
@@ -40,12 +36,12 @@ using namespace velmora_discord;
 
 JNIEXPORT jboolean JNICALL VELMORA_NATIVE(nativeSendActivityInvite)(JNIEnv* env, jobject, jstring userId) {
     return javaBoolean(guardNative(false, [&] {
-        ClientCopy const copy = copyClient();
+        ClientCopy copy = copyClient();
         if (!copy) {
             return false;
         }
         std::string const digits = jstrToUtf8(env, userId);
-        SdkLock const sdk;
+        EnteredClient const sdk(copy);
         if (copy->GetStatus() != discordpp::Client::Status::Ready) {
             return false;
         }
@@ -60,16 +56,7 @@ JNIEXPORT jboolean JNICALL VELMORA_NATIVE(nativeSendActivityInvite)(JNIEnv* env,
 
 JNIEXPORT jstring JNICALL VELMORA_NATIVE(nativePollInviteResult)(JNIEnv* env, jobject) {
     return guardNative<jstring>(nullptr, [env]() -> jstring {
-        if (!g_inviteResultWaiting.load(std::memory_order_acquire)) {
-            return nullptr;
-        }
-        Lock socialLock(g_socialMutex);
-        g_inviteResultWaiting.store(false, std::memory_order_relaxed);  // taken now, or cleared since
-        if (g_inviteResult->empty()) {
-            return nullptr;
-        }
-        std::string const outcome = std::move(*g_inviteResult);
-        g_inviteResult->clear();
-        return toJavaUtf16(env, outcome);
+        std::optional<std::string> const outcome = g_inviteResult->take();
+        return outcome ? toJavaUtf16(env, *outcome) : nullptr;
     });
 }

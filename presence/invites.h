@@ -11,6 +11,6 @@ namespace velmora_discord {
 void sendActivityInvite(discordpp::Client& client, uint64_t epoch, uint64_t userId) VELMORA_REQUIRES(g_sdkMutex);
 
 // The outcome of an invite of the client of epoch, for the game to poll.
-void storeInviteResult(uint64_t epoch, bool sent) VELMORA_EXCLUDES(g_socialMutex);
+void storeInviteResult(uint64_t epoch, bool sent);
 
 }  // namespace velmora_discord

@@ -12,11 +12,7 @@ void queueJoinSecret(uint64_t epoch, std::string joinSecret) {
     if (joinSecret.empty()) {
         return;
     }
-    Lock joinLock(g_joinMutex);
-    if (isCurrentEpoch(epoch)) {
-        g_joinQueue->push_back(std::move(joinSecret));
-        g_joinSecretWaiting.store(true, std::memory_order_release);
-    }
+    g_joinQueue->deliver(epoch, std::move(joinSecret));
 }
 
 }  // namespace velmora_discord
@@ -25,20 +21,7 @@ using namespace velmora_discord;
 
 JNIEXPORT jstring JNICALL VELMORA_NATIVE(nativePollJoinSecret)(JNIEnv* env, jobject) {
     return guardNative<jstring>(nullptr, [env]() -> jstring {
-        if (!g_joinSecretWaiting.load(std::memory_order_acquire)) {
-            return nullptr;
-        }
-        std::string joinSecret;
-        {
-            Lock joinLock(g_joinMutex);
-            if (g_joinQueue->empty()) {
-                g_joinSecretWaiting.store(false, std::memory_order_relaxed);
-                return nullptr;
-            }
-            joinSecret = std::move(g_joinQueue->front());
-            g_joinQueue->pop_front();
-            g_joinSecretWaiting.store(!g_joinQueue->empty(), std::memory_order_relaxed);
-        }
-        return sdkBytesToJava(env, joinSecret);
+        std::optional<std::string> const joinSecret = g_joinQueue->take();
+        return joinSecret ? sdkBytesToJava(env, *joinSecret) : nullptr;
     });
 }

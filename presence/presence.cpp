@@ -16,7 +16,7 @@ JNIEXPORT void JNICALL VELMORA_NATIVE(nativeUpdatePresence)(JNIEnv* env, jobject
                                                             jint partySize, jint partyMax, jboolean partyPublic,
                                                             jstring joinSecret) {
     guardNative([&] {
-        ClientCopy const copy = copyClient();
+        ClientCopy copy = copyClient();
         if (!copy) {
             return;
         }
@@ -35,7 +35,7 @@ JNIEXPORT void JNICALL VELMORA_NATIVE(nativeUpdatePresence)(JNIEnv* env, jobject
                                          partyPublic == JNI_TRUE};
         reportingRegion("nativeUpdatePresence", [&] {
             FittedPresence fitted = fitPresence(presence);
-            SdkLock const sdk;
+            EnteredClient const sdk(copy);
             requestPresence(copy, std::move(fitted));
         });
     });
@@ -43,11 +43,11 @@ JNIEXPORT void JNICALL VELMORA_NATIVE(nativeUpdatePresence)(JNIEnv* env, jobject
 
 JNIEXPORT void JNICALL VELMORA_NATIVE(nativeClearPresence)(JNIEnv*, jobject) {
     guardNative([] {
-        ClientCopy const copy = copyClient();
+        ClientCopy copy = copyClient();
         if (!copy) {
             return;
         }
-        SdkLock const sdk;
+        EnteredClient const sdk(copy);
         requestPresence(copy, std::nullopt);
     });
 }

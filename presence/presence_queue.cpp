@@ -5,12 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "bridge/base/diagnostic.h"
 #include "bridge/base/no_destructor.h"
 #include "bridge/client/due_work.h"
 #include "bridge/client/pump.h"
-#include "bridge/jni/boundary.h"
 #include "bridge/sdk/discord_failure.h"
 #include "bridge/sdk/sdk_lock.h"
+#include "bridge/sdk/shielded.h"
 #include "presence/invites.h"
 
 namespace velmora_discord {

@@ -6,8 +6,9 @@
 cmake_policy(VERSION 3.25)
 
 include(${CMAKE_CURRENT_LIST_DIR}/library_exports.cmake)
-# Windows' own: the system DLLs every Windows x64 has, msvcrt.dll among them.
-set(windows_dlls kernel32.dll msvcrt.dll)
+# Windows' own: the system DLLs every Windows x64 has, msvcrt.dll among them,
+# and the API set of WaitOnAddress (Windows 8 and later).
+set(windows_dlls kernel32.dll msvcrt.dll api-ms-win-core-synch-l1-2-0.dll)
 
 if(NOT EXISTS "${LIBRARY}")
     message(FATAL_ERROR "no library at ${LIBRARY}")

@@ -9,6 +9,8 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "bridge/base/utf8.h"
+#include "bridge/base/wipe.h"
 #include "conversion_table.h"
 #include "fake_jni.h"
 #include "hex.h"

@@ -1,4 +1,4 @@
-#include "bridge/jni/boundary.h"
+#include "bridge/base/diagnostic.h"
 
 #include "bridge/base/platform.h"
 

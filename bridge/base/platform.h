@@ -1,9 +1,11 @@
 // What the library needs of its platform beyond standard C++. Each platform's
-// folder under bridge/platform/ defines these, with platform_mutex.h; the
+// folder under bridge/base/platform/ defines these, with platform_mutex.h; the
 // build compiles the one folder of the platform it targets.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -15,5 +17,11 @@ void writeDiagnosticLine(std::span<std::string_view const> pieces) noexcept;
 
 // Overwrites the bytes with zero in a way the optimiser cannot drop.
 void wipeBytes(void* bytes, size_t size) noexcept;
+
+// Sleeps while word holds expected, on behalf of the waiter for turn; may
+// return early, so the caller looks again.
+void waitWhileEqual(std::atomic<uint32_t>& word, uint32_t expected, uint32_t turn) noexcept;
+// Wakes the threads waiting on word, at least the one for turn.
+void wakeWaitersFor(std::atomic<uint32_t>& word, uint32_t turn) noexcept;
 
 }  // namespace velmora_discord

@@ -1,7 +1,7 @@
 #include "bridge/base/secret.h"
 
 #include "bridge/base/no_destructor.h"
-#include "bridge/jni/java_strings.h"
+#include "bridge/base/wipe.h"
 
 namespace velmora_discord {
 

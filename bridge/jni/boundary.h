@@ -1,17 +1,14 @@
-// Nothing thrown inside the library may reach the virtual machine or the SDK.
-// Every native body runs inside guardNative, every callback handed to the SDK
-// is wrapped by shielded.
+// Nothing thrown inside the library may reach the virtual machine: every
+// native body runs inside guardNative.
 #pragma once
 
 #include <exception>
 #include <string_view>
 #include <utility>
 
-namespace velmora_discord {
+#include "bridge/base/diagnostic.h"
 
-// Writes "[DiscordSDK] " + text + more + rest + "\n" to standard error as one line, without
-// allocating, so it is safe inside an exception handler.
-void diagnostic(std::string_view text, std::string_view more = {}, std::string_view rest = {}) noexcept;
+namespace velmora_discord {
 
 // Runs a native's body; if anything escapes it the native returns fallback.
 template <class Result, class Body>
@@ -45,17 +42,6 @@ bool reportingRegion(std::string_view label, Body&& body) noexcept {
         diagnostic(label, " unknown exception");
     }
     return false;
-}
-
-// Wraps an SDK callback so that nothing it throws leaves it.
-template <class Callback>
-auto shielded(Callback callback) {
-    return [callback = std::move(callback)](auto&&... args) mutable noexcept {
-        try {
-            callback(std::forward<decltype(args)>(args)...);
-        } catch (...) {
-        }
-    };
 }
 
 }  // namespace velmora_discord

@@ -2,13 +2,6 @@
 
 namespace velmora_discord {
 
-SdkMutex g_sdkMutex;
-
-ClientCopy::~ClientCopy() {
-    if (client_) {
-        SdkLock const sdk;
-        client_.reset();
-    }
-}
+constinit SdkMutex g_sdkMutex;
 
 }  // namespace velmora_discord

@@ -5,10 +5,11 @@
 // every holder of one lets go of it inside the SDK.
 #pragma once
 
-#include "bridge/client/state.h"
-#include "discordpp.h"
+#include "bridge/sdk/sdk_mutex.h"
 
 namespace velmora_discord {
+
+extern SdkMutex g_sdkMutex;
 
 // Holds g_sdkMutex for the scope. Never taken again by a thread that holds it.
 class VELMORA_SCOPED_CAPABILITY SdkLock {

@@ -1,35 +1,15 @@
 #include "bridge/sdk/sdk_mutex.h"
 
-#include <algorithm>
-#include <chrono>
-#include <thread>
+#include "bridge/base/platform.h"
 
 namespace velmora_discord {
-namespace {
 
-// Most SDK calls are short: the other thread is often out after a few yields.
-constexpr int kYields = 64;
-constexpr std::chrono::microseconds kFirstSleep{20};
-constexpr std::chrono::microseconds kLongestSleep{1000};
-
-}  // namespace
-
-void SdkMutex::lockHeld() noexcept {
-    auto const getsIn = [this] {
-        return !held_.load(std::memory_order_relaxed) && !held_.exchange(true, std::memory_order_acquire);
-    };
-    for (int yield = 0; yield < kYields; ++yield) {
-        std::this_thread::yield();
-        if (getsIn()) {
-            return;
-        }
-    }
-    for (auto sleep = kFirstSleep;; sleep = std::min(sleep * 2, kLongestSleep)) {
-        std::this_thread::sleep_for(sleep);
-        if (getsIn()) {
-            return;
-        }
+void SdkMutex::waitForTurn(uint32_t ticket) noexcept {
+    for (uint32_t serving = nowServing_.load(); serving != ticket; serving = nowServing_.load()) {
+        waitWhileEqual(nowServing_, serving, ticket);
     }
 }
+
+void SdkMutex::wakeTurn(uint32_t ticket) noexcept { wakeWaitersFor(nowServing_, ticket); }
 
 }  // namespace velmora_discord

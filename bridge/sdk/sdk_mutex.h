@@ -1,11 +1,12 @@
-// The lock the SDK is entered under. The game's pump takes it every frame,
-// so taking it when nobody else is inside is one atomic read-modify-write
-// and letting it go one store. A thread that finds it held yields, then
-// sleeps in growing steps of at most a millisecond until it gets in: SDK
-// calls and pumps are short, and nothing then needs waking.
+// The lock the SDK is entered under: a ticket lock. Threads get in in the
+// order they came, so a frame thread's call is not starved by a thread that
+// pumps in a tight loop; one that finds it held sleeps until its turn, and
+// the release before its turn wakes it. Taking it when nobody else is inside
+// is one atomic read-modify-write and a load, letting it go the same.
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 #include "bridge/base/thread_safety.h"
 
@@ -18,17 +19,29 @@ public:
     SdkMutex& operator=(SdkMutex const&) = delete;
 
     void lock() VELMORA_ACQUIRE() {
-        if (held_.exchange(true, std::memory_order_acquire)) {
-            lockHeld();
+        uint32_t const ticket = nextTicket_.fetch_add(1);
+        if (nowServing_.load() != ticket) {
+            waitForTurn(ticket);
         }
     }
 
-    void unlock() VELMORA_RELEASE() { held_.store(false, std::memory_order_release); }
+    void unlock() VELMORA_RELEASE() {
+        uint32_t const next = nowServing_.fetch_add(1) + 1;
+        // A ticket taken after this one's holder: somebody waits, or is about to.
+        if (nextTicket_.load() != next) {
+            wakeTurn(next);
+        }
+    }
 
 private:
-    void lockHeld() noexcept;
+    void waitForTurn(uint32_t ticket) noexcept;
+    void wakeTurn(uint32_t ticket) noexcept;
 
-    std::atomic<bool> held_{false};
+    // Sequentially consistent throughout: a taker reads nowServing_ after it
+    // takes its ticket, a releaser reads nextTicket_ after it moves on, so
+    // one of the two always sees the other and no waiter sleeps unwoken.
+    std::atomic<uint32_t> nextTicket_{0};
+    std::atomic<uint32_t> nowServing_{0};
 };
 
 }  // namespace velmora_discord

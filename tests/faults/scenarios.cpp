@@ -312,7 +312,7 @@ void ScenarioTest::expectLocksFree() {
     std::thread probe([this, &probed] {
         JNIEnv* probeEnv = jvm.env();
         probeEnv->DeleteLocalRef(VELMORA_NATIVE(nativeSocialStatus)(probeEnv, nullptr));    // g_socialMutex
-        probeEnv->DeleteLocalRef(VELMORA_NATIVE(nativePollJoinSecret)(probeEnv, nullptr));  // g_joinMutex
+        probeEnv->DeleteLocalRef(VELMORA_NATIVE(nativePollJoinSecret)(probeEnv, nullptr));  // the join queue's lock
         VELMORA_NATIVE(nativeClearPresence)(probeEnv, nullptr);                             // g_clientMutex
         probed.set_value();
     });

@@ -1,0 +1,18 @@
+// Windows: WaitOnAddress. Its wake takes no key, so every waiter wakes and
+// the ones whose turn it is not sleep again; a game has few threads.
+#include <windows.h>
+
+#include "bridge/base/platform.h"
+
+namespace velmora_discord {
+
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free,
+              "the system reads the word as a plain 32-bit integer");
+
+void waitWhileEqual(std::atomic<uint32_t>& word, uint32_t expected, uint32_t) noexcept {
+    WaitOnAddress(&word, &expected, sizeof expected, INFINITE);
+}
+
+void wakeWaitersFor(std::atomic<uint32_t>& word, uint32_t) noexcept { WakeByAddressAll(&word); }
+
+}  // namespace velmora_discord
