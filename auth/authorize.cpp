@@ -4,6 +4,7 @@
 #include "bridge/base/wipe.h"
 #include "bridge/client/due_work.h"
 #include "bridge/client/pump.h"
+#include "bridge/client/retry.h"
 #include "bridge/client/status.h"
 #include "bridge/client/status_texts.h"
 #include "bridge/jni/boundary.h"
@@ -25,58 +26,46 @@ constexpr std::chrono::minutes kCodeLifetime{10};
 
 // All a code exchange needs to be asked again.
 struct CodeExchange {
-    std::weak_ptr<Client> weakClient;
-    uint64_t epoch = 0;
+    Retry retry;
     uint64_t applicationId = 0;
     Secret code;
     Secret codeVerifier;
     std::string redirectUri;
     DueClock::time_point codeExpires;
-    int failuresInARow = 0;
+
+    void send(Client& client) const VELMORA_REQUIRES(g_sdkMutex);
+    void sendAgain(Client& client) const VELMORA_REQUIRES(g_sdkMutex) { send(client); }
+
+    // A code Discord never received is unspent: while it lives, the exchange
+    // goes again once the delay has passed.
+    void sendLater(std::chrono::milliseconds delay) const VELMORA_EXCLUDES(g_socialMutex) {
+        if (DueClock::now() + delay >= codeExpires) {
+            endSignIn(retry.epoch, status_text::kExchangeFailed);
+        } else if (socialStatus(retry.epoch, status_text::kUnreachable)) {
+            sendAgainAfter(delay, *this);
+        }
+    }
 };
 
-void exchangeCode(Client& client, CodeExchange const& exchange) VELMORA_REQUIRES(g_sdkMutex);
-
-// A code Discord never received is unspent: while it lives, the exchange
-// goes again once the delay has passed.
-void exchangeLater(CodeExchange exchange, std::chrono::milliseconds delay) VELMORA_EXCLUDES(g_socialMutex) {
-    if (DueClock::now() + delay >= exchange.codeExpires) {
-        endSignIn(exchange.epoch, status_text::kExchangeFailed);
-        return;
-    }
-    if (!socialStatus(exchange.epoch, status_text::kUnreachable)) {
-        return;
-    }
-    uint64_t const epoch = exchange.epoch;
-    scheduleDueWork(epoch, delay, [exchange = std::move(exchange)] {
-        runByThePump();
-        if (CallbackClient const client{exchange.weakClient}) {
-            exchangeCode(*client, exchange);
-        }
-    });
-}
-
-void exchangeCode(Client& client, CodeExchange const& exchange) {
+void CodeExchange::send(Client& client) const {
     try {
         client.GetToken(
-            exchange.applicationId, exchange.code.text(), exchange.codeVerifier.text(), exchange.redirectUri,
-            shielded([exchange = CodeExchange(exchange)](ClientResult result, std::string accessToken,
-                                                         std::string refreshToken, AuthorizationTokenType tokenType,
-                                                         int32_t, std::string) mutable {
+            applicationId, code.text(), codeVerifier.text(), redirectUri,
+            shielded([exchange = *this](ClientResult result, std::string accessToken, std::string refreshToken,
+                                        AuthorizationTokenType tokenType, int32_t, std::string) mutable {
                 runByThePump();
                 // What a move leaves in a short text's inline buffer, too.
                 WipeOnExit const wipeAccessToken(accessToken);
                 WipeOnExit const wipeRefreshToken(refreshToken);
-                if (acceptDiscordTokens(exchange.weakClient, exchange.epoch, result, accessToken, refreshToken,
+                if (acceptDiscordTokens(exchange.retry.client, exchange.retry.epoch, result, accessToken, refreshToken,
                                         tokenType, status_text::kExchangeFailed) == TokenAnswer::Done) {
                     return;
                 }
-                ++exchange.failuresInARow;
-                exchangeLater(exchange, retryDelay(result, exchange.failuresInARow));
+                exchange.sendLater(exchange.retry.delayAfter(result));
             }));
     } catch (...) {
         // The exchange never reaches the SDK, so no callback will end this sign-in.
-        endSignIn(exchange.epoch, status_text::kExchangeFailed);
+        endSignIn(retry.epoch, status_text::kExchangeFailed);
     }
 }
 
@@ -108,8 +97,9 @@ void onAuthorized(std::weak_ptr<Client> const& weakClient, uint64_t epoch, uint6
         endSignIn(epoch, status_text::kExchangeFailed);
         return;
     }
-    exchangeCode(*client, CodeExchange{weakClient, epoch, applicationId, std::move(issuedCode), codeVerifier,
-                                       redirectUri, DueClock::now() + kCodeLifetime, 0});
+    CodeExchange{Retry{weakClient, epoch},       applicationId, std::move(issuedCode), codeVerifier, redirectUri,
+                 DueClock::now() + kCodeLifetime}
+        .send(*client);
 }
 
 void startAuthorization(ClientCopy const& client, uint64_t applicationId, uint64_t attempt)

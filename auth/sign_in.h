@@ -38,7 +38,7 @@ void endSignIn(uint64_t epoch, char const* statusText) VELMORA_EXCLUDES(g_social
 // get past keeps the token and tries again from the pump; the token is wiped
 // once Discord has answered for good.
 void refreshSavedToken(std::weak_ptr<discordpp::Client> const& weakClient, discordpp::Client& client, uint64_t epoch,
-                       uint64_t applicationId, Secret savedToken, int failuresInARow = 0) VELMORA_REQUIRES(g_sdkMutex);
+                       uint64_t applicationId, Secret savedToken) VELMORA_REQUIRES(g_sdkMutex);
 
 enum class TokenAnswer {
     Done,      // the tokens went to the client, or the sign-in ended, or it is not this client's

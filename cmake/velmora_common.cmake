@@ -1,10 +1,11 @@
 # What the main build and the fuzz build share.
 
-# The warnings every source of ours compiles clean with.
+# The warnings every source of ours compiles clean with; errors only where
+# the build asks for them (VELMORA_WARNINGS_AS_ERRORS).
 set(VELMORA_WARNING_FLAGS
     -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
     -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
-    -Wnull-dereference -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough -Werror)
+    -Wnull-dereference -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
 
 # The JDK a build uses: -DJAVA_HOME=<jdk>, else the environment's JAVA_HOME,
 # else the JDK whose javac is on PATH (CMake's FindJNI looks only in

@@ -23,6 +23,10 @@ if(VELMORA_PORTABLE_BINARY)
 endif()
 list(APPEND VELMORA_LIBRARY_CHECK -P ${PROJECT_SOURCE_DIR}/tests/check_library_abi.cmake)
 
+# Linux modules link the C++ runtime as velmora_shipped_library says.
+function(velmora_static_runtime target)
+endfunction()
+
 # The version script exports the natives only; everything the library
 # needs must be resolved at link time.
 function(velmora_shipped_library target)

@@ -8,11 +8,13 @@
 set(VELMORA_OUTPUT_DIR ${CMAKE_BINARY_DIR}/bin)
 # A JVM asks for velmora_discord.dll; the SDK is discord_partner_sdk.dll.
 set(CMAKE_SHARED_LIBRARY_PREFIX "")
-# Every module carries the C++ runtime and winpthreads it uses, and exports
-# none of it: the shipped DLL needs nothing of MinGW's on a player's
-# machine, and the tests run under Wine without MinGW's folders on its
-# search path.
-add_link_options(-static -Wl,--exclude-libs,ALL)
+# A module of ours carries the C++ runtime and winpthreads it uses, and
+# exports none of it: the shipped DLL needs nothing of MinGW's on a
+# player's machine, and the simulator and the tests run under Wine without
+# MinGW's folders on its search path.
+function(velmora_static_runtime target)
+    target_link_options(${target} PRIVATE -static -Wl,--exclude-libs,ALL)
+endfunction()
 # <windows.h> only where the platform's own calls are made, and lean.
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX)
 
@@ -38,6 +40,7 @@ set(JNI_INCLUDE_DIRS ${VELMORA_JNI_INCLUDE} ${VELMORA_PLATFORM_DIR}/jni)
 # The module definition file exports the natives only.
 function(velmora_shipped_library target)
     target_sources(${target} PRIVATE ${VELMORA_PLATFORM_DIR}/exports.def)
+    velmora_static_runtime(${target})
 endfunction()
 
 # A DLL keeps its own operator new: the allocation sweep's replacement sees

@@ -48,6 +48,6 @@ JNIEXPORT void JNICALL VELMORA_NATIVE(nativeClearPresence)(JNIEnv*, jobject) {
             return;
         }
         EnteredClient const sdk(copy);
-        requestPresence(copy, std::nullopt);
+        requestPresence(copy, ClearPresence{});
     });
 }

@@ -3,12 +3,13 @@
 #include <charconv>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "bridge/base/diagnostic.h"
 #include "bridge/base/no_destructor.h"
-#include "bridge/client/due_work.h"
 #include "bridge/client/pump.h"
+#include "bridge/client/retry.h"
 #include "bridge/sdk/discord_failure.h"
 #include "bridge/sdk/sdk_lock.h"
 #include "bridge/sdk/shielded.h"
@@ -20,19 +21,22 @@ namespace {
 using discordpp::Client;
 using discordpp::ClientResult;
 
+// Nothing asked of Discord yet: it shows what it showed before the client started.
+struct NothingAsked {};
+
 struct PresenceState {
-    // What the game asked for last; none until it asks.
-    std::optional<PresenceRequest> requested;
+    // What the game asked for last.
+    std::variant<NothingAsked, ClearPresence, FittedPresence> requested;
     uint64_t requestedVersion = 0;
     // The version Discord has: the last one sent, 0 once Discord dropped it.
     uint64_t sentVersion = 0;
     bool inFlight = false;
     bool waitingToRetry = false;
-    int failuresInARow = 0;
     // Invites made while a request had not answered.
     std::vector<uint64_t> invitees;
 
-    bool settled() const { return !inFlight && !waitingToRetry && (!requested || requestedVersion == sentVersion); }
+    bool asked() const { return !std::holds_alternative<NothingAsked>(requested); }
+    bool settled() const { return !inFlight && !waitingToRetry && (!asked() || requestedVersion == sentVersion); }
 };
 
 NoDestructor<PresenceState> g_presence VELMORA_GUARDED_BY(g_socialMutex);
@@ -55,13 +59,14 @@ void sendInvites(Client& client, uint64_t epoch, std::vector<uint64_t> const& in
     }
 }
 
-void onPresenceAnswered(std::weak_ptr<Client> const& weakClient, uint64_t epoch, ClientResult const& result)
-    VELMORA_REQUIRES(g_sdkMutex) VELMORA_EXCLUDES(g_socialMutex);
+void onPresenceAnswered(Retry retry, ClientResult const& result) VELMORA_REQUIRES(g_sdkMutex)
+    VELMORA_EXCLUDES(g_socialMutex);
 
 // Sends what the game asked for, unless Discord has it or a request is
-// still out; then the invites waiting for that.
-void sendNext(std::weak_ptr<Client> const& weakClient, Client& client, uint64_t epoch) VELMORA_REQUIRES(g_sdkMutex)
-    VELMORA_EXCLUDES(g_socialMutex) {
+// still out; then the invites waiting for that. retry counts the failures
+// in a row of the requests before.
+void sendNext(Client& client, Retry const& retry) VELMORA_REQUIRES(g_sdkMutex) VELMORA_EXCLUDES(g_socialMutex) {
+    uint64_t const epoch = retry.epoch;
     for (;;) {
         std::optional<PresenceRequest> next;
         std::vector<uint64_t> invitees;
@@ -74,24 +79,27 @@ void sendNext(std::weak_ptr<Client> const& weakClient, Client& client, uint64_t 
             if (presence.settled()) {
                 invitees.swap(presence.invitees);
             } else {
-                next = presence.requested;
+                next = std::holds_alternative<FittedPresence>(presence.requested)
+                           ? PresenceRequest(std::get<FittedPresence>(presence.requested))
+                           : PresenceRequest(ClearPresence{});
                 presence.sentVersion = presence.requestedVersion;
                 // A clear has no callback: it has answered once it returns.
-                presence.inFlight = next->has_value();
+                presence.inFlight = std::holds_alternative<FittedPresence>(*next);
             }
         }
         if (!next) {
             sendInvites(client, epoch, invitees);
             return;
         }
-        if (!next->has_value()) {
+        if (std::holds_alternative<ClearPresence>(*next)) {
             client.ClearRichPresence();
             continue;
         }
         try {
-            client.UpdateRichPresence(buildActivity(**next), shielded([weakClient, epoch](ClientResult result) {
+            client.UpdateRichPresence(buildActivity(std::get<FittedPresence>(*next)),
+                                      shielded([retry](ClientResult result) {
                                           runByThePump();
-                                          onPresenceAnswered(weakClient, epoch, result);
+                                          onPresenceAnswered(retry, result);
                                       }));
         } catch (...) {
             Lock socialLock(g_socialMutex);
@@ -104,62 +112,57 @@ void sendNext(std::weak_ptr<Client> const& weakClient, Client& client, uint64_t 
     }
 }
 
-void retryLater(std::weak_ptr<Client> const& weakClient, uint64_t epoch, std::chrono::milliseconds delay)
-    VELMORA_EXCLUDES(g_socialMutex) {
-    try {
-        scheduleDueWork(epoch, delay, [weakClient, epoch] {
-            runByThePump();
-            {
-                Lock socialLock(g_socialMutex);
-                if (!isCurrentEpoch(epoch)) {
-                    return;
-                }
-                g_presence->waitingToRetry = false;
+// Discord refused the newest request for now: it goes again, unless a newer
+// one replaces it meanwhile, and nothing else goes before it.
+struct PresenceResend {
+    Retry retry;
+
+    void sendAgain(Client& client) VELMORA_REQUIRES(g_sdkMutex) VELMORA_EXCLUDES(g_socialMutex) {
+        {
+            Lock socialLock(g_socialMutex);
+            if (!isCurrentEpoch(retry.epoch)) {
+                return;
             }
-            if (CallbackClient const client{weakClient}) {
-                sendNext(weakClient, *client, epoch);
-            }
-        });
-    } catch (...) {
-        Lock socialLock(g_socialMutex);
-        if (isCurrentEpoch(epoch)) {
             g_presence->waitingToRetry = false;
         }
-        throw;
+        sendNext(client, retry);
     }
-}
+};
 
-void onPresenceAnswered(std::weak_ptr<Client> const& weakClient, uint64_t epoch, ClientResult const& result) {
+void onPresenceAnswered(Retry retry, ClientResult const& result) {
     bool const transient = !result.Successful() && isTransient(result);
-    std::optional<std::chrono::milliseconds> retryDelayNow;
     {
         Lock socialLock(g_socialMutex);
         // A client stopped or replaced since has its requests ended as
         // failed; that is no refusal of the game's activity.
-        if (!isCurrentEpoch(epoch)) {
+        if (!isCurrentEpoch(retry.epoch)) {
             return;
         }
         PresenceState& presence = *g_presence;
         presence.inFlight = false;
         if (transient) {
-            ++presence.failuresInARow;
             presence.sentVersion = 0;
             presence.waitingToRetry = true;
-            retryDelayNow = retryDelay(result, presence.failuresInARow);
-        } else {
-            presence.failuresInARow = 0;
         }
     }
-    if (retryDelayNow) {
-        retryLater(weakClient, epoch, *retryDelayNow);
+    if (transient) {
+        try {
+            sendAgainAfter(retry.delayAfter(result), PresenceResend{retry});
+        } catch (...) {
+            Lock socialLock(g_socialMutex);
+            if (isCurrentEpoch(retry.epoch)) {
+                g_presence->waitingToRetry = false;
+            }
+            throw;
+        }
         return;
     }
     // Discord keeps what it showed before a refusal; only the newer request goes.
     if (!result.Successful()) {
         reportRefusal(result);
     }
-    if (CallbackClient const client{weakClient}) {
-        sendNext(weakClient, *client, epoch);
+    if (CallbackClient const client{retry.client}) {
+        sendNext(*client, Retry{retry.client, retry.epoch});
     }
 }
 
@@ -171,10 +174,12 @@ void requestPresence(ClientCopy const& client, PresenceRequest request) {
         if (!isCurrentEpoch(client.epoch())) {
             return;
         }
-        g_presence->requested = std::move(request);
+        auto& requested = g_presence->requested;
+        std::visit([&requested](auto&& asked) { requested = std::forward<decltype(asked)>(asked); },
+                   std::move(request));
         ++g_presence->requestedVersion;
     }
-    sendNext(client.shared(), *client, client.epoch());
+    sendNext(*client, Retry{client.shared(), client.epoch()});
 }
 
 void showPresenceAgain(std::weak_ptr<Client> const& weakClient, Client& client, uint64_t epoch) {
@@ -185,11 +190,11 @@ void showPresenceAgain(std::weak_ptr<Client> const& weakClient, Client& client, 
         }
         PresenceState& presence = *g_presence;
         // What Discord dropped was an activity; a clear it has already.
-        if (presence.requested && presence.requested->has_value()) {
+        if (std::holds_alternative<FittedPresence>(presence.requested)) {
             presence.sentVersion = 0;
         }
     }
-    sendNext(weakClient, client, epoch);
+    sendNext(client, Retry{weakClient, epoch});
 }
 
 void inviteOncePresenceSettles(ClientCopy const& client, uint64_t userId) {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
+#include <variant>
 
 #include "bridge/client/state.h"
 #include "discordpp.h"
@@ -15,8 +15,11 @@
 
 namespace velmora_discord {
 
-// An activity to show, or std::nullopt for none.
-using PresenceRequest = std::optional<FittedPresence>;
+// The game asks for no activity.
+struct ClearPresence {};
+
+// What the game asks Discord to show: no activity, or this one.
+using PresenceRequest = std::variant<ClearPresence, FittedPresence>;
 
 // The game asks the current client to show request.
 void requestPresence(ClientCopy const& client, PresenceRequest request) VELMORA_REQUIRES(g_sdkMutex)
