@@ -39,16 +39,20 @@ endfunction()
 set(main_classes ${VELMORA_CLASSES_DIR}/main)
 set(instance_classes ${VELMORA_CLASSES_DIR}/instance)
 set(sim_classes ${VELMORA_CLASSES_DIR}/sim)
+set(texts_classes ${VELMORA_CLASSES_DIR}/texts)
 
+include(texts.cmake)
+velmora_game_texts_class(${CMAKE_CURRENT_BINARY_DIR}/generated/texts)
+velmora_java_classes(texts SOURCE_DIR ${CMAKE_CURRENT_BINARY_DIR}/generated/texts)
 velmora_java_classes(instance)
-velmora_java_classes(test USES main sim CLASSPATH ${VELMORA_JUNIT_CONSOLE})
-velmora_java_classes(test-instance USES instance sim CLASSPATH ${VELMORA_JUNIT_CONSOLE})
-velmora_java_classes(demo USES main sim)
+velmora_java_classes(test USES main sim texts CLASSPATH ${VELMORA_JUNIT_CONSOLE})
+velmora_java_classes(test-instance USES instance sim texts CLASSPATH ${VELMORA_JUNIT_CONSOLE})
+velmora_java_classes(demo USES main sim texts)
 
 velmora_junit_tests(test
-    CLASSPATH ${VELMORA_CLASSES_DIR}/test ${main_classes} ${sim_classes})
+    CLASSPATH ${VELMORA_CLASSES_DIR}/test ${main_classes} ${sim_classes} ${texts_classes})
 velmora_junit_tests(test-instance
-    CLASSPATH ${VELMORA_CLASSES_DIR}/test-instance ${instance_classes} ${sim_classes})
+    CLASSPATH ${VELMORA_CLASSES_DIR}/test-instance ${instance_classes} ${sim_classes} ${texts_classes})
 
 # The filter above is only worth anything if -Xcheck:jni's reports match it;
 # each canary expects what this JDK reports of its misuse (JDK 25 stopped
@@ -77,7 +81,7 @@ endforeach()
 # build/<preset>/bin/velmora-demo runs the demo game as a player would start it.
 velmora_java_launcher(${CMAKE_BINARY_DIR}/bin/velmora-demo
     OPTIONS ${VELMORA_JVM_OPTIONS}
-    CLASSPATH ${VELMORA_CLASSES_DIR}/demo ${main_classes} ${sim_classes}
+    CLASSPATH ${VELMORA_CLASSES_DIR}/demo ${main_classes} ${sim_classes} ${texts_classes}
     MAIN net.quorvane.Velmora.demo.DemoGame)
 
 # The demo as make demo runs it, every scenario; and one alone, which signs in
@@ -106,10 +110,10 @@ set_tests_properties(readme_examples PROPERTIES
 # Many start-and-stop cycles in one JVM whose resident memory must not grow
 # after a warm-up; the heap is fixed and pre-touched, so only native memory
 # can. VELMORA_SOAK_CYCLES runs more cycles (make soak).
-velmora_java_classes(soak USES main sim)
+velmora_java_classes(soak USES main sim texts)
 add_test(NAME soak.jvm
     COMMAND ${Java_JAVA_EXECUTABLE} ${VELMORA_JVM_OPTIONS} -Xms64m -Xmx64m -XX:+AlwaysPreTouch
-            -classpath ${VELMORA_CLASSES_DIR}/soak:${main_classes}:${sim_classes}
+            -classpath ${VELMORA_CLASSES_DIR}/soak:${main_classes}:${sim_classes}:${texts_classes}
             net.quorvane.Velmora.discord.soak.SoakRun)
 set_tests_properties(soak.jvm PROPERTIES
     FAIL_REGULAR_EXPRESSION "${VELMORA_JNI_CHECK_REPORTS}"

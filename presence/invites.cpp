@@ -7,6 +7,7 @@
 #include "bridge/jni/natives.h"
 #include "bridge/sdk/sdk_lock.h"
 #include "bridge/sdk/shielded.h"
+#include "presence/invite_texts.h"
 #include "presence/presence_queue.h"
 #include "presence/user_id.h"
 
@@ -14,14 +15,12 @@ namespace velmora_discord {
 namespace {
 
 constexpr char kInviteMessage[] = "Join my Velmora Civ galaxy!";
-constexpr char kInviteSent[] = "Discord sent the activity invite";
-constexpr char kInviteRejected[] = "Discord rejected the invite; check friendship and game joinability";
 
 }  // namespace
 
 // An outcome that arrives after its client was replaced is not the new client's.
 void storeInviteResult(uint64_t epoch, bool sent) {
-    g_inviteResult->deliver(epoch, sent ? kInviteSent : kInviteRejected);
+    g_inviteResult->deliver(epoch, sent ? invite_text::kInviteSent : invite_text::kInviteRejected);
 }
 
 void sendActivityInvite(discordpp::Client& client, uint64_t epoch, uint64_t userId) {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -23,6 +24,12 @@ struct StartFault {
     Op op;
     ThrowKind kind;
 };
+
+void PrintTo(StartFault const& fault, std::ostream* out) {
+    velmora_sim::PrintTo(fault.op, out);
+    *out << " throws ";
+    velmora_sim::PrintTo(fault.kind, out);
+}
 
 class AuthorizeStartFault : public AuthorizeTest, public ::testing::WithParamInterface<StartFault> {};
 

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 
 namespace velmora_faults::allocations {
 
@@ -16,6 +17,9 @@ enum class Failing {
     OnlyTheKth,
     FromTheKthOn,
 };
+inline void PrintTo(Failing failing, std::ostream* out) {
+    *out << (failing == Failing::OnlyTheKth ? "only the k-th" : "from the k-th on");
+}
 
 // Arms the calling thread; allocations on other threads are never failed.
 void arm(size_t k, Failing failing);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ enum class Scenario {
 
 std::vector<Scenario> allScenarios();
 char const* nameOf(Scenario scenario);
+// So a test's listed parameter reads as the scenario's name.
+inline void PrintTo(Scenario scenario, std::ostream* out) { *out << nameOf(scenario); }
 
 // The label of the diagnostic line the native prints for a caught exception
 // ("nativeInit", "nativeUpdatePresence", "GetRelationships"); nullptr when it

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -24,6 +25,10 @@ struct ThrowPair {
     Scenario scenario;
     Op op;
 };
+
+void PrintTo(ThrowPair const& pair, std::ostream* out) {
+    *out << nameOf(pair.scenario) << ", " << velmora_sim::opName(pair.op);
+}
 
 // Every SDK operation each native and each callback reaches.
 constexpr ThrowPair kThrowPairs[] = {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <thread>
 
 #include "support/library_test.h"
@@ -16,6 +17,8 @@ using namespace std::chrono_literals;
 using velmora_sim::Op;
 
 enum class LifecycleCall { Shutdown, Init };
+
+void PrintTo(LifecycleCall call, std::ostream* out) { *out << (call == LifecycleCall::Shutdown ? "Shutdown" : "Init"); }
 
 class LateJoinSecret : public LibraryTest, public ::testing::WithParamInterface<LifecycleCall> {};
 

@@ -12,6 +12,7 @@
 
 #include "bridge/jni/natives.h"
 #include "fake_jni.h"
+#include "sim_printers.h"
 #include "stderr_capture.h"
 #include "velmora_sim.h"
 

@@ -1,5 +1,17 @@
 package net.quorvane.Velmora.demo;
 
+import static net.quorvane.Velmora.discord.texts.GameTexts.AUTHORIZATION_REQUIRED;
+import static net.quorvane.Velmora.discord.texts.GameTexts.CONNECTED;
+import static net.quorvane.Velmora.discord.texts.GameTexts.CONNECTING;
+import static net.quorvane.Velmora.discord.texts.GameTexts.EXCHANGING_CODE;
+import static net.quorvane.Velmora.discord.texts.GameTexts.INVITE_REJECTED;
+import static net.quorvane.Velmora.discord.texts.GameTexts.INVITE_SENT;
+import static net.quorvane.Velmora.discord.texts.GameTexts.NOT_SIGNED_IN;
+import static net.quorvane.Velmora.discord.texts.GameTexts.OPENING_AUTHORIZATION;
+import static net.quorvane.Velmora.discord.texts.GameTexts.RESTORING;
+import static net.quorvane.Velmora.discord.texts.GameTexts.SESSION_EXPIRED;
+import static net.quorvane.Velmora.discord.texts.GameTexts.UNREACHABLE;
+
 import java.util.ArrayList;
 import java.util.LinkedHashMap;
 import java.util.List;
@@ -27,20 +39,7 @@ final class Scenarios {
     private static final long APPLICATION_ID = 1276543210987654321L;
     private static final String LAUNCH_COMMAND = "velmora --from-discord";
 
-    private static final String NOT_SIGNED_IN = "Not signed in to Discord";
-    private static final String AUTHORIZATION_REQUIRED = "Discord authorization required";
-    private static final String RESTORING = "Restoring encrypted Discord session";
-    private static final String OPENING = "Opening Discord authorization";
-    private static final String EXCHANGING = "Exchanging Discord authorization code";
-    private static final String CONNECTING = "Connecting to Discord";
-    private static final String CONNECTED = "Connected to Discord";
-    private static final String SESSION_EXPIRED = "Saved Discord session expired; authorize Discord again";
-    private static final String UNREACHABLE = "Discord unreachable; retrying";
     private static final String MAIN_MENU = "In the main menu";
-
-    private static final String INVITE_SENT = "Discord sent the activity invite";
-    private static final String INVITE_REJECTED =
-            "Discord rejected the invite; check friendship and game joinability";
 
     // Network answers each road waits for, one after the other: the authorization,
     // the code exchange or the refresh, the token update, three connection steps.
@@ -284,9 +283,9 @@ final class Scenarios {
         boolean started = SocialSdkBackend.nativeAuthorize();
         transcript.event(Actor.GAME, "nativeAuthorize -> " + started);
         require(started, "nativeAuthorize did not start the sign-in");
-        expectStatus(OPENING);
+        expectStatus(OPENING_AUTHORIZATION);
         transcript.event(Actor.DISCORD, "asks the player to authorize Velmora; the player approves");
-        loop.runUntilStatuses(List.of(EXCHANGING, CONNECTING, CONNECTED), SIGN_IN_ROUND_TRIPS);
+        loop.runUntilStatuses(List.of(EXCHANGING_CODE, CONNECTING, CONNECTED), SIGN_IN_ROUND_TRIPS);
         require(loop.refreshTokensSaved() == saved + 1, "the sign-in's refresh token was not saved");
     }
 

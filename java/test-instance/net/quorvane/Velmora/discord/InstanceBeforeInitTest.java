@@ -7,6 +7,7 @@ import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import net.quorvane.Velmora.discord.sim.SimulatedDiscord;
+import net.quorvane.Velmora.discord.texts.GameTexts;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.Test;
 
@@ -22,7 +23,7 @@ class InstanceBeforeInitTest {
 
     @Test
     void queriesAnswerNothingYet() {
-        assertEquals("Not signed in to Discord", backend.nativeSocialStatus());
+        assertEquals(GameTexts.NOT_SIGNED_IN, backend.nativeSocialStatus());
         assertNull(backend.nativeTakeRefreshToken());
         assertNull(backend.nativePollInviteResult());
         assertNull(backend.nativePollJoinSecret());

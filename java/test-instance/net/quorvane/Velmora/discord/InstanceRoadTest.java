@@ -7,6 +7,7 @@ import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import net.quorvane.Velmora.discord.sim.SimulatedDiscord;
+import net.quorvane.Velmora.discord.texts.GameTexts;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.Test;
 
@@ -28,12 +29,12 @@ class InstanceRoadTest {
         SimulatedDiscord.setRelationships(SimulatedDiscord.Relationship.of(42, 1).displayName("Alice")
                 .avatarUrl("https://cdn.example/42.png").status(0));
         assertTrue(backend.nativeInit(APPLICATION_ID, "velmora --from-discord", null));
-        assertEquals("Discord authorization required", backend.nativeSocialStatus());
+        assertEquals(GameTexts.AUTHORIZATION_REQUIRED, backend.nativeSocialStatus());
         assertTrue(backend.nativeAuthorize());
-        for (int frame = 0; frame < 20 && !backend.nativeSocialStatus().equals("Connected to Discord"); ++frame) {
+        for (int frame = 0; frame < 20 && !backend.nativeSocialStatus().equals(GameTexts.CONNECTED); ++frame) {
             backend.nativeRunCallbacks();
         }
-        assertEquals("Connected to Discord", backend.nativeSocialStatus());
+        assertEquals(GameTexts.CONNECTED, backend.nativeSocialStatus());
         assertNotNull(backend.nativeTakeRefreshToken());
         assertNull(backend.nativeTakeRefreshToken());
 
@@ -46,7 +47,7 @@ class InstanceRoadTest {
         assertTrue(backend.nativeSendActivityInvite("42"));
         backend.nativeRunCallbacks();
         backend.nativeRunCallbacks();
-        assertEquals("Discord sent the activity invite", backend.nativePollInviteResult());
+        assertEquals(GameTexts.INVITE_SENT, backend.nativePollInviteResult());
 
         SimulatedDiscord.queueJoinSecret("join-fleet-7");
         backend.nativeRunCallbacks();
@@ -55,6 +56,6 @@ class InstanceRoadTest {
         backend.nativeClearPresence();
         assertNull(SimulatedDiscord.lastActivity());
         backend.nativeShutdown();
-        assertEquals("Not signed in to Discord", backend.nativeSocialStatus());
+        assertEquals(GameTexts.NOT_SIGNED_IN, backend.nativeSocialStatus());
     }
 }

@@ -7,6 +7,7 @@ import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import net.quorvane.Velmora.discord.sim.SimulatedDiscord;
+import net.quorvane.Velmora.discord.texts.GameTexts;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.Test;
 
@@ -20,7 +21,7 @@ class BeforeInitTest {
 
     @Test
     void queriesAnswerNothingYet() {
-        assertEquals("Not signed in to Discord", SocialSdkBackend.nativeSocialStatus());
+        assertEquals(GameTexts.NOT_SIGNED_IN, SocialSdkBackend.nativeSocialStatus());
         assertNull(SocialSdkBackend.nativeTakeRefreshToken());
         assertNull(SocialSdkBackend.nativePollInviteResult());
         assertNull(SocialSdkBackend.nativePollJoinSecret());

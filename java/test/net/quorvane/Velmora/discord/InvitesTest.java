@@ -12,6 +12,7 @@ import java.util.stream.Stream;
 import net.quorvane.Velmora.discord.sim.SimulatedDiscord;
 import net.quorvane.Velmora.discord.sim.SimulatedDiscord.Outcome;
 import net.quorvane.Velmora.discord.sim.SimulatedDiscord.Relationship;
+import net.quorvane.Velmora.discord.texts.GameTexts;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
@@ -24,8 +25,8 @@ import org.junit.jupiter.params.provider.ValueSource;
 /** Invites to a friend by user id, and the outcome the game polls once. */
 class InvitesTest {
     private static final String MESSAGE = "Join my Velmora Civ galaxy!";
-    private static final String SENT = "Discord sent the activity invite";
-    private static final String REJECTED = "Discord rejected the invite; check friendship and game joinability";
+    private static final String SENT = GameTexts.INVITE_SENT;
+    private static final String REJECTED = GameTexts.INVITE_REJECTED;
     private static final String FRIEND_ID = "310000000000000001";
     private static final String BLOCKED_ID = "310000000000000004";
     private static final int FRIEND_TYPE = 1;

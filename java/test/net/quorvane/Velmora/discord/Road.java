@@ -15,6 +15,7 @@ import java.util.function.BooleanSupplier;
 import java.util.function.Supplier;
 import java.util.stream.Stream;
 import net.quorvane.Velmora.discord.sim.SimulatedDiscord;
+import net.quorvane.Velmora.discord.texts.GameTexts;
 import org.junit.jupiter.params.provider.Arguments;
 
 /**
@@ -38,20 +39,20 @@ final class Road {
     static final int AUTHORIZATION_FAILED = 8;
 
     // The status line.
-    static final String NOT_SIGNED_IN = "Not signed in to Discord";
-    static final String AUTHORIZATION_REQUIRED = "Discord authorization required";
-    static final String RESTORING = "Restoring encrypted Discord session";
-    static final String CONNECTED_TEXT = "Connected to Discord";
-    static final String RECONNECTING_TEXT = "Reconnecting to Discord";
-    static final String DISCONNECTED_TEXT = "Discord disconnected: click Connect";
-    static final String OPENING = "Opening Discord authorization";
-    static final String CANCELLED = "Discord authorization cancelled or failed";
-    static final String EXCHANGING = "Exchanging Discord authorization code";
-    static final String EXCHANGE_FAILED = "Discord token exchange failed; check public-client settings";
-    static final String SESSION_EXPIRED = "Saved Discord session expired; authorize Discord again";
-    static final String CONNECTING = "Connecting to Discord";
-    static final String UPDATE_FAILED = "Discord token update failed";
-    static final String UNREACHABLE = "Discord unreachable; retrying";
+    static final String NOT_SIGNED_IN = GameTexts.NOT_SIGNED_IN;
+    static final String AUTHORIZATION_REQUIRED = GameTexts.AUTHORIZATION_REQUIRED;
+    static final String RESTORING = GameTexts.RESTORING;
+    static final String CONNECTED_TEXT = GameTexts.CONNECTED;
+    static final String RECONNECTING_TEXT = GameTexts.RECONNECTING;
+    static final String DISCONNECTED_TEXT = GameTexts.DISCONNECTED;
+    static final String OPENING = GameTexts.OPENING_AUTHORIZATION;
+    static final String CANCELLED = GameTexts.AUTHORIZATION_FAILED;
+    static final String EXCHANGING = GameTexts.EXCHANGING_CODE;
+    static final String EXCHANGE_FAILED = GameTexts.EXCHANGE_FAILED;
+    static final String SESSION_EXPIRED = GameTexts.SESSION_EXPIRED;
+    static final String CONNECTING = GameTexts.CONNECTING;
+    static final String UPDATE_FAILED = GameTexts.TOKEN_UPDATE_FAILED;
+    static final String UNREACHABLE = GameTexts.UNREACHABLE;
 
     /** Connecting, Connected, Ready: one pump each. */
     static final int CONNECT_WALK = 3;

@@ -2,6 +2,7 @@ package net.quorvane.Velmora.discord.soak;
 
 import net.quorvane.Velmora.discord.SocialSdkBackend;
 import net.quorvane.Velmora.discord.sim.SimulatedDiscord;
+import net.quorvane.Velmora.discord.texts.GameTexts;
 
 /**
  * One start-to-stop session of the game with a session's worth of traffic:
@@ -29,11 +30,11 @@ final class GameSession {
     void play(int cycle) {
         expect(SocialSdkBackend.nativeInit(APPLICATION_ID, "velmora://soak", savedToken), "nativeInit refused to start");
         pump(RESTORE_PUMPS);
-        if (!"Connected to Discord".equals(SocialSdkBackend.nativeSocialStatus())) {
+        if (!GameTexts.CONNECTED.equals(SocialSdkBackend.nativeSocialStatus())) {
             expect(SocialSdkBackend.nativeAuthorize(), "nativeAuthorize refused to start");
             pump(SIGN_IN_PUMPS);
         }
-        expect("Connected to Discord".equals(SocialSdkBackend.nativeSocialStatus()), "the client did not connect");
+        expect(GameTexts.CONNECTED.equals(SocialSdkBackend.nativeSocialStatus()), "the client did not connect");
         savedToken = SocialSdkBackend.nativeTakeRefreshToken();
         expect(savedToken != null, "no refresh token to save");
 
@@ -44,7 +45,7 @@ final class GameSession {
         String joinSecret = "join-" + cycle;
         SimulatedDiscord.queueJoinSecret(joinSecret);
         pump(2);
-        expect("Discord sent the activity invite".equals(SocialSdkBackend.nativePollInviteResult()),
+        expect(GameTexts.INVITE_SENT.equals(SocialSdkBackend.nativePollInviteResult()),
                 "the invite outcome is wrong");
         expect(joinSecret.equals(SocialSdkBackend.nativePollJoinSecret()), "the join secret is wrong");
         SocialSdkBackend.nativeClearPresence();

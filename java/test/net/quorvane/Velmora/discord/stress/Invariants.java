@@ -8,6 +8,7 @@ import java.util.Set;
 import java.util.TreeMap;
 import java.util.concurrent.ConcurrentHashMap;
 import java.util.concurrent.atomic.AtomicLong;
+import net.quorvane.Velmora.discord.texts.GameTexts;
 
 /**
  * What every poll the game makes must keep, checked as the answers arrive
@@ -33,7 +34,7 @@ final class Invariants {
         if (text != null) {
             statusLines.add(text);
         }
-        check(text != null && StatusTexts.STATUS_LINES.contains(text), "status lines that are none of the fifteen texts");
+        check(text != null && GameTexts.STATUS_LINES.contains(text), "status lines that are none of the fifteen texts");
     }
 
     void refreshToken(String token) {
@@ -65,7 +66,7 @@ final class Invariants {
     }
 
     void inviteOutcome(String text) {
-        check(StatusTexts.INVITE_OUTCOMES.contains(text), "invite outcomes that are none of the two texts");
+        check(GameTexts.INVITE_OUTCOMES.contains(text), "invite outcomes that are none of the two texts");
     }
 
     void friendRecords(String[] records) {

@@ -12,6 +12,7 @@ import java.util.concurrent.atomic.AtomicBoolean;
 import java.util.concurrent.locks.LockSupport;
 import net.quorvane.Velmora.discord.SocialSdkBackend;
 import net.quorvane.Velmora.discord.sim.SimulatedDiscord;
+import net.quorvane.Velmora.discord.texts.GameTexts;
 
 /**
  * After a storm: every thread stopped, Discord settled, the client the
@@ -28,22 +29,22 @@ final class RoadAfterStorm {
     /** A player who finds the sign-in waiting clicks again; more than the storm can leave unanswered. */
     private static final int MOST_CLICKS = 40;
     private static final int FRAMES_BEFORE_ANOTHER_CLICK = 5;
-    private static final String OPENING = "Opening Discord authorization";
+    private static final String OPENING = GameTexts.OPENING_AUTHORIZATION;
     private static final String LAST_PRESENCE = "the last presence the game asked for";
 
     // Client::Status numbers and the texts their changes write.
     private static final int DISCONNECTED = 0;
     private static final Map<Integer, String> WRITTEN_BY_STATUS = Map.of(
-            3, "Connected to Discord",
-            4, "Reconnecting to Discord",
-            DISCONNECTED, "Discord disconnected: click Connect");
+            3, GameTexts.CONNECTED,
+            4, GameTexts.RECONNECTING,
+            DISCONNECTED, GameTexts.DISCONNECTED);
     private static final List<String> IN_FLIGHT = List.of(
-            "Not signed in to Discord",
-            "Restoring encrypted Discord session",
+            GameTexts.NOT_SIGNED_IN,
+            GameTexts.RESTORING,
             OPENING,
-            "Exchanging Discord authorization code",
-            "Connecting to Discord",
-            "Discord unreachable; retrying");
+            GameTexts.EXCHANGING_CODE,
+            GameTexts.CONNECTING,
+            GameTexts.UNREACHABLE);
     private static final String JOIN_SECRET = "join-secret-after-the-storm";
 
     private RoadAfterStorm() {}
@@ -70,7 +71,7 @@ final class RoadAfterStorm {
     static void walk(long applicationId) {
         settle();
         if (SimulatedDiscord.liveClients() == 0) {
-            assertEquals("Not signed in to Discord", SocialSdkBackend.nativeSocialStatus());
+            assertEquals(GameTexts.NOT_SIGNED_IN, SocialSdkBackend.nativeSocialStatus());
             assertFalse(SocialSdkBackend.nativeAuthorize());
             assertTrue(SocialSdkBackend.nativeInit(applicationId, null, null));
         } else {
