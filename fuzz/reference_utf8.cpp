@@ -125,4 +125,23 @@ std::string encodeUtf8(std::u16string_view units) {
     return bytes;
 }
 
+std::string encodeModifiedUtf8(std::u16string_view units) {
+    std::string bytes;
+    for (char16_t const unit : units) {
+        uint32_t const value = unit;
+        // The JNI specification's forms: every unit on its own, U+0000 as C0 80.
+        if (value != 0 && value < 0x80) {
+            bytes += static_cast<char>(value);
+        } else if (value < 0x800) {
+            bytes += static_cast<char>(0xC0 | (value >> 6));
+            bytes += static_cast<char>(0x80 | (value & 0x3F));
+        } else {
+            bytes += static_cast<char>(0xE0 | (value >> 12));
+            bytes += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (value & 0x3F));
+        }
+    }
+    return bytes;
+}
+
 }  // namespace velmora_fuzz

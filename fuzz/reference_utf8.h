@@ -25,4 +25,8 @@ std::optional<std::u16string> decodeModifiedUtf8(std::string_view bytes);
 // Standard's "maximal subpart" replacement for a lone surrogate).
 std::string encodeUtf8(std::u16string_view units);
 
+// The JNI's modified UTF-8 of UTF-16 units, as GetStringUTFRegion writes it:
+// each unit in its own one- to three-byte form, U+0000 as C0 80, no zero byte.
+std::string encodeModifiedUtf8(std::u16string_view units);
+
 }  // namespace velmora_fuzz
