@@ -41,6 +41,7 @@ public final class Bench {
             for (int row = 0; row < comparisons.size(); ++row) {
                 table.add(comparisons.get(row), results.get(row));
             }
+            LockWaits.measure(smoke).forEach(table::addWait);
         } finally {
             SignedInSession.stop();
         }

@@ -7,7 +7,8 @@ import java.util.Locale;
 
 /**
  * The one table make bench prints: a row per comparison, its ratio against
- * its goal; a row without one reads "shown".
+ * its goal; a row without one reads "shown"; the lock's rows hold their
+ * 99th-percentile waits against a wait.
  */
 final class ResultTable {
     private static final String[] HEADINGS = {
@@ -38,6 +39,21 @@ final class ResultTable {
             String.format(Locale.ROOT, "%.2f", result.ratio()),
             goal,
             verdict});
+    }
+
+    /** A row whose goal is a wait: the 99th percentile of each side, and the library's against the goal. */
+    void addWait(LockWaits.Row row) {
+        boolean goalMet = row.p99Nanos() <= row.goalNanos();
+        ++goals;
+        met += goalMet ? 1 : 0;
+        rows.add(new String[] {
+            row.name(),
+            "p99 " + Durations.perCall(row.p99Nanos()),
+            row.baselineName(),
+            "p99 " + Durations.perCall(row.baselineP99Nanos()),
+            String.format(Locale.ROOT, "%.2f", row.p99Nanos() / row.baselineP99Nanos()),
+            "<= " + Durations.perCall(row.goalNanos()),
+            goalMet ? "met" : "not met"});
     }
 
     void print(PrintStream out) {
