@@ -218,7 +218,7 @@ struct Call {
 
 // Back to the healthy, empty initial state: no scripts, no journal, no queue,
 // deterministic mode, the default relationships, no tokens (none revoked
-// either), the network up, no presence rate limit, the default blip length,
+// either), the network up, the default presence rate limit and blip length,
 // no contract breaches, threads blocked in the binding released. Clients
 // still alive stay registered and keep their callbacks, settings, accepted
 // token and status, but none is stuck or reconnecting any more; their later
@@ -266,10 +266,14 @@ void logSecrets(bool on);
 // walks the client to Disconnected. Scripted outcomes still come first. It
 // neither starts nor ends a drop of networkDownFor.
 void setOffline(bool offline);
+// Discord's limit: 5 accepted UpdateRichPresence calls of a user per 20 s.
+inline constexpr int kPresenceUpdatesPerWindow = 5;
+inline constexpr std::chrono::milliseconds kPresenceWindow{20000};
 // At most updates accepted UpdateRichPresence calls within any window of the
 // simulator's clock; one more is refused with HTTP 429, retryable,
 // RetryAfter the seconds until the oldest leaves the window. Refused calls
-// do not count. 0 updates: no limit (the default).
+// do not count. 0 updates: no limit. By default, and after reset(),
+// Discord's limit above.
 void setPresenceRateLimit(int updates, std::chrono::milliseconds window);
 
 // --- a long session's failures ------------------------------------------------

@@ -148,8 +148,8 @@ struct Session {
     bool logsSecrets = false;
     // Lines logSecrets wrote, by client, for the call that wrote them to log.
     std::vector<std::pair<uint64_t, std::string>> secretLogLines;
-    int presenceUpdatesPerWindow = 0;
-    std::chrono::milliseconds presenceWindow{0};
+    int presenceUpdatesPerWindow = kPresenceUpdatesPerWindow;
+    std::chrono::milliseconds presenceWindow = kPresenceWindow;
     std::deque<std::chrono::steady_clock::time_point> presenceUpdatesAccepted;
 
     std::vector<Call> journal;

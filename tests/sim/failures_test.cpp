@@ -216,6 +216,7 @@ TEST_F(DiscordFailureTest, AnInviteNeedsAJoinableActivity) {
         uint64_t recipient;
         ErrorType expected;
     };
+    velmora_sim::setPresenceRateLimit(0, 0ms);  // an update a case, more than Discord allows
     Case const cases[] = {
         {"a party with room and a join secret", 1, 4, "join", true, kFriend, ErrorType::None},
         {"a party without a maximum", 3, 0, "join", true, kFriend, ErrorType::None},

@@ -668,6 +668,7 @@ TEST_F(SimulatorTest, BecomingReadyDropsOnlyAnActivitySetBeforeReady) {
 }
 
 TEST_F(SimulatorTest, AnActivityWithAFieldOutOfItsRangeIsRefusedWhole) {
+    velmora_sim::setPresenceRateLimit(0, std::chrono::milliseconds(0));  // far more updates than Discord allows
     using Setter = std::function<void(discordpp::Activity&, std::string)>;
     auto const assets = [](void (discordpp::ActivityAssets::*set)(std::optional<std::string>)) -> Setter {
         return [set](discordpp::Activity& activity, std::string text) {
