@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "status_changes.h"
 
@@ -156,8 +157,8 @@ TEST_F(ConnectionTest, WhileTheNetworkIsDownRequestsAndConnectFailUntilItIsBack)
         {"RefreshToken",
          [this] {
              ErrorType error = ErrorType::ClientDestroyed;
-             client_.RefreshToken(kAppId, velmora_sim::mintRefreshToken(),
-                                  [&error](ClientResult result, auto&&...) { error = result.Type(); });
+             std::string const lent = velmora_sim::mintRefreshToken();  // lent until its answer is delivered
+             client_.RefreshToken(kAppId, lent, [&error](ClientResult result, auto&&...) { error = result.Type(); });
              pump();
              return error;
          }},
