@@ -141,9 +141,10 @@ void revokePairedAccessToken(Guard const&, std::string const& refreshToken, Spen
     if (paired == session.accessTokenIssuedWith.end()) {
         return;
     }
+    // What allocates comes first, so that running out of memory changes nothing.
     spent.token = paired->second;
-    spent.node = session.accessTokens.extract(spent.token);
     spent.revokedByTheRefresh = session.revokedAccessTokens.insert(spent.token).second;
+    spent.node = session.accessTokens.extract(spent.token);
     spent.revocationsBefore = session.revocations;
 }
 
