@@ -387,6 +387,7 @@ public:
     using LogCallback = std::function<void(std::string message, LoggingSeverity severity)>;
     using ActivityJoinCallback = std::function<void(std::string joinSecret)>;
     using OnStatusChanged = std::function<void(Status status, Error error, int32_t errorDetail)>;
+    using TokenExpirationCallback = std::function<void()>;
     using AuthorizationCallback = std::function<void(ClientResult result, std::string code, std::string redirectUri)>;
     using TokenExchangeCallback =
         std::function<void(ClientResult result, std::string accessToken, std::string refreshToken,
@@ -405,6 +406,9 @@ public:
     void AddLogCallback(LogCallback callback, LoggingSeverity minSeverity);
     void SetActivityJoinCallback(ActivityJoinCallback callback);
     void SetStatusChangedCallback(OnStatusChanged callback);
+    // Run once per token given to UpdateToken, when that token nears its
+    // expiry or has expired; never while the client is Disconnected.
+    void SetTokenExpirationCallback(TokenExpirationCallback callback);
     bool RegisterLaunchCommand(uint64_t applicationId, std::string command);
     void SetApplicationId(uint64_t applicationId);
     Status GetStatus() const;
@@ -420,6 +424,9 @@ public:
     void RefreshToken(uint64_t applicationId, std::string const& refreshToken, TokenExchangeCallback callback);
     void UpdateToken(AuthorizationTokenType tokenType, std::string token, UpdateTokenCallback callback);
     void Connect();
+    // Walks the client through Disconnecting to Disconnected, reported to
+    // the status callback; requests in flight still get their answers.
+    void Disconnect();
 
     void UpdateRichPresence(Activity activity, UpdateRichPresenceCallback callback);
     void ClearRichPresence();

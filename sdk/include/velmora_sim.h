@@ -46,6 +46,23 @@
 // invalid_grant; a rate limit is HTTP 429, retryable, with RetryAfter; an
 // Authorize the player never answers waits until AbortAuthorize ends it with
 // Aborted.
+//
+// A client's connection moves one status a pump, each step reported to its
+// status callback with an error and a detail, as Discord's gateway reports
+// them: ConnectionFailed for the network, UnexpectedClose with the close code
+// (4004: authentication failed) for the token. Connect decides its walk when
+// called: with the network down, Connecting then Disconnected/
+// ConnectionFailed; with a revoked token, Connecting then Disconnected/
+// UnexpectedClose/4004; with a token Discord accepted, Connecting, Connected,
+// Ready; with none, Disconnected/ConnectionFailed. Disconnect walks
+// Disconnecting then Disconnected (None) from any status, and leaves the
+// client's requests pending. Each of them, and each failure below that moves
+// the client, replaces the walk under way; queueStatus does not.
+//
+// Time: the simulator's clock is the steady clock plus every advanceClock so
+// far, so that a test moves through Discord's timed behaviour (a network
+// down for a while, the presence rate window) without waiting. reset() does
+// not rewind it. Asynchronous mode's delay is real time.
 #pragma once
 
 #include <chrono>
@@ -66,6 +83,7 @@ enum class Op {
     AddLogCallback,
     SetActivityJoinCallback,
     SetStatusChangedCallback,
+    SetTokenExpirationCallback,
     RegisterLaunchCommand,
     SetApplicationId,
     GetStatus,
@@ -82,6 +100,7 @@ enum class Op {
     RefreshToken,
     UpdateToken,
     Connect,
+    Disconnect,
     ActivityCreate,
     ActivitySetter,    // any Activity::Set* call
     TimestampsSetter,  // ActivityTimestamps construction or SetStart
@@ -198,9 +217,12 @@ struct Call {
 };
 
 // Back to the healthy, empty initial state: no scripts, no journal, no queue,
-// deterministic mode, the default relationships, no tokens, no contract
-// breaches, threads blocked in the binding released. Clients still alive stay registered and keep their
-// callbacks, settings and status; their later calls work against the new state.
+// deterministic mode, the default relationships, no tokens (none revoked
+// either), the network up, the default presence rate limit and blip length,
+// no contract breaches, threads blocked in the binding released. Clients
+// still alive stay registered and keep their callbacks, settings, accepted
+// token and status, but none is stuck or reconnecting any more; their later
+// calls work against the new state. The clock is not rewound.
 void reset();
 
 // --- scripting --------------------------------------------------------------
@@ -219,10 +241,13 @@ void blockNextCall(Op op);
 bool waitUntilBlocked(Op op, std::chrono::milliseconds timeout);
 void unblock(Op op);
 
-// Queue a status change for the newest live client (delivered at the next pump).
+// Queue a status change, with its error and detail, for the newest live
+// client (delivered at the next pump; dropped if that client is stuck in
+// Reconnecting by then).
 void queueStatus(discordpp::Client::Status status, discordpp::Client::Error error = discordpp::Client::Error::None,
                  int32_t detail = 0);
-// Set the newest live client's status at once, without a callback.
+// Set the newest live client's status at once, without a callback (not that
+// of a client stuck in Reconnecting).
 void forceStatus(discordpp::Client::Status status);
 // Queue a join secret for the newest live client's join callback.
 void queueJoinSecret(std::string secret);
@@ -238,12 +263,69 @@ void logSecrets(bool on);
 
 // While offline, requests that need Discord's servers fail as offline():
 // GetToken, RefreshToken, UpdateRichPresence and SendActivityInvite; Connect
-// walks the client to Disconnected. Scripted outcomes still come first.
+// walks the client to Disconnected. Scripted outcomes still come first. It
+// neither starts nor ends a drop of networkDownFor.
 void setOffline(bool offline);
-// At most updates accepted UpdateRichPresence calls within any window; one
-// more is refused with HTTP 429, retryable, RetryAfter the seconds until the
-// oldest leaves the window. 0 updates: no limit (the default).
+// Discord's limit: 5 accepted UpdateRichPresence calls of a user per 20 s.
+inline constexpr int kPresenceUpdatesPerWindow = 5;
+inline constexpr std::chrono::milliseconds kPresenceWindow{20000};
+// At most updates accepted UpdateRichPresence calls within any window of the
+// simulator's clock; one more is refused with HTTP 429, retryable,
+// RetryAfter the seconds until the oldest leaves the window. Refused calls
+// do not count. 0 updates: no limit. By default, and after reset(),
+// Discord's limit above.
 void setPresenceRateLimit(int updates, std::chrono::milliseconds window);
+
+// --- a long session's failures ------------------------------------------------
+// The simulator's clock moves on by this much (negative counts as zero).
+// What is due by then happens at the next pump.
+void advanceClock(std::chrono::milliseconds by);
+
+// The network is down from now for this long, replacing a drop under way;
+// 0 or less brings it back now and drops nobody. Meanwhile requests fail as
+// while setOffline(true), and Connect walks to Disconnected/ConnectionFailed.
+// A client Connected or Ready now walks to Reconnecting at the next pump;
+// then, at the first pump where the outcome is due, back through Connected
+// to Ready once the network is back if the drop is shorter than the blip
+// length (a blip), or to Disconnected/ConnectionFailed once the blip length
+// has passed since the drop if it is not. A client with a Connect under way
+// and not yet Connected walks to Disconnected/ConnectionFailed (through
+// Connecting, if it was not there yet). A Disconnect under way, a client
+// stuck in Reconnecting and a Disconnected one are left alone.
+void networkDownFor(std::chrono::milliseconds duration);
+// How long the SDK reconnects by itself after the network drops before it
+// gives up; 30 s by default and after reset(). A drop shorter than this
+// comes back by itself.
+inline constexpr std::chrono::milliseconds kDefaultBlipLength{30000};
+void setBlipLength(std::chrono::milliseconds length);
+
+// Every access token issued so far, and every one a live client connected
+// with, stops working: UpdateToken with one fails with AuthorizationFailed,
+// a later Connect with one walks Connecting then Disconnected/
+// UnexpectedClose/4004, and each client connected with one (any status but
+// Disconnected and Disconnecting, or a Connect under way) walks to
+// Disconnected/UnexpectedClose/4004 at the next pump, unless it is stuck in
+// Reconnecting or a Disconnect is under way. Tokens issued later work.
+// A refresh revokes, besides its refresh token, the access token issued with
+// that refresh token, so that only the newest pair works; a client connected
+// with it stays connected until it connects again.
+void revokeAccessTokens();
+
+// The newest client's token-expiration callback runs at the next pump, as
+// when the SDK finds its token near expiry: only if the client is not
+// Disconnected then, and once per UpdateToken call (a second signal before
+// the next UpdateToken does nothing). No callback set: nothing runs, and the
+// token's one signal is spent all the same.
+void signalTokenExpiring();
+// How many token-expiration callbacks ran since reset().
+int tokenExpirationCallbacks();
+
+// The newest client goes to Reconnecting at the next pump and stays there,
+// as SDKs before 1.10 did after a terminal close code, whatever else happens
+// (Connect, queueStatus, forceStatus, networkDownFor, revokeAccessTokens),
+// until its Disconnect walks it Disconnecting then Disconnected (None).
+// Connect works normally after that.
+void stickInReconnecting();
 
 void setRelationships(std::vector<Relationship> relationships);
 std::vector<Relationship> defaultRelationships();

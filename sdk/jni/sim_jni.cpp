@@ -227,6 +227,34 @@ extern "C" JNIEXPORT void JNICALL SIM_NATIVE(setPresenceRateLimit)(JNIEnv* env, 
     guarded(env, [&] { velmora_sim::setPresenceRateLimit(updates, millis(windowMillis)); });
 }
 
+extern "C" JNIEXPORT void JNICALL SIM_NATIVE(advanceClock)(JNIEnv* env, jclass, jlong millisecondsOn) {
+    guarded(env, [&] { velmora_sim::advanceClock(millis(millisecondsOn)); });
+}
+
+extern "C" JNIEXPORT void JNICALL SIM_NATIVE(networkDownFor)(JNIEnv* env, jclass, jlong durationMillis) {
+    guarded(env, [&] { velmora_sim::networkDownFor(millis(durationMillis)); });
+}
+
+extern "C" JNIEXPORT void JNICALL SIM_NATIVE(setBlipLength)(JNIEnv* env, jclass, jlong lengthMillis) {
+    guarded(env, [&] { velmora_sim::setBlipLength(millis(lengthMillis)); });
+}
+
+extern "C" JNIEXPORT void JNICALL SIM_NATIVE(revokeAccessTokens)(JNIEnv* env, jclass) {
+    guarded(env, [] { velmora_sim::revokeAccessTokens(); });
+}
+
+extern "C" JNIEXPORT void JNICALL SIM_NATIVE(signalTokenExpiring)(JNIEnv* env, jclass) {
+    guarded(env, [] { velmora_sim::signalTokenExpiring(); });
+}
+
+extern "C" JNIEXPORT jint JNICALL SIM_NATIVE(tokenExpirationCallbacks)(JNIEnv* env, jclass) {
+    return guarded(env, jint{0}, [] { return velmora_sim::tokenExpirationCallbacks(); });
+}
+
+extern "C" JNIEXPORT void JNICALL SIM_NATIVE(stickInReconnecting)(JNIEnv* env, jclass) {
+    guarded(env, [] { velmora_sim::stickInReconnecting(); });
+}
+
 extern "C" JNIEXPORT void JNICALL SIM_NATIVE(setAsynchronous)(JNIEnv* env, jclass, jboolean on, jlong delayMillis) {
     guarded(env, [&] { velmora_sim::setAsynchronous(on == JNI_TRUE, millis(delayMillis)); });
 }

@@ -53,6 +53,7 @@ TokenGrant grantTokens(Guard const& lock, uint64_t client, Outcome const& outcom
     session.accessTokens.insert(grant.accessToken);
     grant.refreshToken = outcome.overrideText ? issue(lock, *outcome.overrideText) : newToken(lock);
     session.unusedRefreshTokens.insert(grant.refreshToken);
+    session.accessTokenIssuedWith[grant.refreshToken] = grant.accessToken;
     noteSecretLine(lock, client,
                    R"(token answer {"access_token": ")" + grant.accessToken + R"(", "token_type": "Bearer", )" +
                        R"("expires_in": 604800, "refresh_token": ")" + grant.refreshToken + R"(", "scope": ")" +
@@ -60,13 +61,14 @@ TokenGrant grantTokens(Guard const& lock, uint64_t client, Outcome const& outcom
     return grant;
 }
 
-void revoke(Guard const& lock, TokenGrant const& grant) {
+void withdrawGrant(Guard const& lock, TokenGrant const& grant) {
     if (grant.refusal) {
         return;
     }
     Session& session = simulator().session;
     session.accessTokens.erase(grant.accessToken);
     session.unusedRefreshTokens.erase(grant.refreshToken);
+    session.accessTokenIssuedWith.erase(grant.refreshToken);
     unissue(lock, grant.accessToken);
     unissue(lock, grant.refreshToken);
 }
@@ -97,7 +99,7 @@ Pending tokenAnswer(TokenRequest const& asked, Outcome const& outcome, TokenGran
     std::string refreshToken = outcome.emptyRefreshToken ? std::string() : grant.refreshToken;
     return asked.succeed(
         [grant = std::move(grant), undoRequest = std::move(undoRequest)](Guard const& lock) {
-            revoke(lock, grant);
+            withdrawGrant(lock, grant);
             undoRequest(lock);
         },
         std::move(accessToken), std::move(refreshToken), AuthorizationTokenType::Bearer, kTokenLifetimeSeconds,
@@ -120,6 +122,43 @@ Pending followedBy(Pending pending, Delivery after) {
         }
     }
     return pending;
+}
+
+// The access token a refresh revoked, kept as the set's own node so that a
+// withdrawal puts it back without allocating.
+struct SpentAccessToken {
+    std::set<std::string>::node_type node;
+    std::string token;
+    bool revokedByTheRefresh = false;
+    uint64_t revocationsBefore = 0;
+};
+
+// A refresh spends the pair its refresh token belongs to: the access token
+// issued with it stops working too, though a client connected with it stays.
+void revokePairedAccessToken(Guard const&, std::string const& refreshToken, SpentAccessToken& spent) {
+    Session& session = simulator().session;
+    auto const paired = session.accessTokenIssuedWith.find(refreshToken);
+    if (paired == session.accessTokenIssuedWith.end()) {
+        return;
+    }
+    // What allocates comes first, so that running out of memory changes nothing.
+    spent.token = paired->second;
+    spent.revokedByTheRefresh = session.revokedAccessTokens.insert(spent.token).second;
+    spent.node = session.accessTokens.extract(spent.token);
+    spent.revocationsBefore = session.revocations;
+}
+
+void unrevoke(Guard const&, SpentAccessToken& spent) {
+    Session& session = simulator().session;
+    if (spent.revocationsBefore != session.revocations) {
+        return;  // revokeAccessTokens ended it anyway
+    }
+    if (!spent.node.empty()) {
+        session.accessTokens.insert(std::move(spent.node));
+    }
+    if (spent.revokedByTheRefresh) {
+        session.revokedAccessTokens.erase(spent.token);
+    }
 }
 
 }  // namespace
@@ -216,15 +255,20 @@ void redeemRefreshToken(uint64_t client, std::string const& refreshToken,
     TokenRequest const asked(client, Op::RefreshToken, outcome, std::move(callback));
     // Kept as the set's own node, so that putting it back allocates nothing.
     auto const redeemed = std::make_shared<std::set<std::string>::node_type>();
+    auto const spentAccessToken = std::make_shared<SpentAccessToken>();
     noteSecretLine(lock, client, "POST /api/oauth2/token grant_type=refresh_token&refresh_token=" + refreshToken);
     TokenGrant grant = decide(lock, client, Op::RefreshToken, outcome, [&] {
         *redeemed = simulator().session.unusedRefreshTokens.extract(refreshToken);
         return !redeemed->empty();
     });
-    Withdrawal unredeem = [redeemed](Guard const&) {
+    if (!grant.refusal) {
+        revokePairedAccessToken(lock, refreshToken, *spentAccessToken);
+    }
+    Withdrawal unredeem = [redeemed, spentAccessToken](Guard const& withdrawing) {
         if (!redeemed->empty()) {
             simulator().session.unusedRefreshTokens.insert(std::move(*redeemed));
         }
+        unrevoke(withdrawing, *spentAccessToken);
     };
     // The library promises to wipe the text it lent us by the time its
     // callback returns, and to keep it alive until the callback is destroyed.
@@ -242,6 +286,9 @@ void updateToken(uint64_t client, std::string const& accessToken, discordpp::Cli
     Outcome const outcome = takeOutcome(lock, Op::UpdateToken).value_or(Outcome{});
     PlainRequest const asked(client, Op::UpdateToken, outcome, std::move(callback));
     noteSecretLine(lock, client, "GET /api/v10/users/@me Authorization: Bearer " + accessToken);
+    if (ClientState* caller = liveClient(lock, client)) {
+        caller->tokenExpirationArmed = true;  // the SDK watches the token it was given last
+    }
     std::optional<ResultFields> refusal = scriptedFailure(outcome);
     if (!refusal && !simulator().session.accessTokens.contains(accessToken)) {
         refusal = ResultFields{.type = ErrorType::AuthorizationFailed};
@@ -252,11 +299,11 @@ void updateToken(uint64_t client, std::string const& accessToken, discordpp::Cli
     }
     // The server's answer is what authorizes the client, not the call.
     Pending accepted = asked.succeed({});
-    accepted.delivery = [client, deliver = std::move(accepted.delivery)] {
+    accepted.delivery = [client, accessToken, deliver = std::move(accepted.delivery)] {
         {
             Guard deliveryLock = simulator().lock();
             if (ClientState* live = liveClient(deliveryLock, client)) {
-                live->authorized = true;
+                live->accessToken = accessToken;
             }
         }
         deliver();

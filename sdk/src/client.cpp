@@ -78,6 +78,11 @@ void Client::SetStatusChangedCallback(OnStatusChanged callback) {
     installCallback(&ClientState::statusCallback, *state_, std::move(callback));
 }
 
+void Client::SetTokenExpirationCallback(TokenExpirationCallback callback) {
+    auto const inside = enter(Op::SetTokenExpirationCallback, state_->serial, {});
+    installCallback(&ClientState::tokenExpirationCallback, *state_, std::move(callback));
+}
+
 bool Client::RegisterLaunchCommand(uint64_t applicationId, std::string command) {
     auto const inside = enter(Op::RegisterLaunchCommand, state_->serial,
                               {{"applicationId", text(applicationId)}, {"command", command}});
@@ -157,6 +162,11 @@ void Client::UpdateToken(AuthorizationTokenType tokenType, std::string token, Up
 void Client::Connect() {
     auto const inside = enter(Op::Connect, state_->serial, {});
     velmora_sim::connect(*state_);
+}
+
+void Client::Disconnect() {
+    auto const inside = enter(Op::Disconnect, state_->serial, {});
+    velmora_sim::disconnect(*state_);
 }
 
 void Client::UpdateRichPresence(Activity activity, UpdateRichPresenceCallback callback) {

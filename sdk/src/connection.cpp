@@ -1,4 +1,5 @@
-// The connection side of a client: the status walk, joins, and logs.
+// The connection side of a client: the status walk, Connect and Disconnect,
+// joins, and logs.
 #include <utility>
 
 #include "operations.h"
@@ -7,21 +8,23 @@ namespace velmora_sim {
 
 using discordpp::Client;
 
-Pending statusWalk(uint64_t serial, std::deque<StatusChange> walk) {
-    Delivery step = [serial, walk = std::move(walk)]() mutable {
+Pending statusWalk(uint64_t serial, std::deque<StatusChange> walk, std::optional<uint64_t> generation) {
+    Delivery step = [serial, walk = std::move(walk), generation]() mutable {
         StatusChange const change = walk.front();
         walk.pop_front();
         std::shared_ptr<Client::OnStatusChanged const> callback;
         {
             Guard lock = simulator().lock();
             ClientState* client = liveClient(lock, serial);
-            if (!client) {
+            if (!client || (generation ? *generation != client->walkGeneration : isStuck(lock, serial))) {
                 return;
             }
             setStatus(lock, *client, change.status);
             callback = client->statusCallback;
             if (!walk.empty()) {
-                queueStep(lock, statusWalk(serial, std::move(walk)));
+                queueStep(lock, statusWalk(serial, std::move(walk), generation));
+            } else if (generation) {
+                client->walkUnderway = WalkAim::None;
             }
         }
         if (callback && *callback) {
@@ -39,17 +42,52 @@ void setStatus(Guard const&, ClientState& client, Client::Status status) {
     }
 }
 
-void connect(ClientState const& client) {
-    Guard lock = simulator().lock();
-    std::deque<StatusChange> walk;
-    if (simulator().session.offline) {
-        walk = {{Client::Status::Connecting}, {Client::Status::Disconnected, Client::Error::ConnectionFailed}};
-    } else if (client.authorized) {
-        walk = {{Client::Status::Connecting}, {Client::Status::Connected}, {Client::Status::Ready}};
+void startWalk(Guard const& lock, ClientState& client, WalkAim aim, std::deque<StatusChange> walk, Queueing queueing) {
+    client.walkUnderway = aim;
+    Pending first = statusWalk(client.serial, std::move(walk), ++client.walkGeneration);
+    if (queueing == Queueing::Now) {
+        queueNow(lock, std::move(first));
     } else {
-        walk = {{Client::Status::Disconnected, Client::Error::ConnectionFailed}};
+        queueStep(lock, std::move(first));
     }
-    queueStep(lock, statusWalk(client.serial, std::move(walk)));
+}
+
+void endConnection(Guard const& lock, ClientState& client, StatusChange end) {
+    std::deque<StatusChange> walk{end};
+    if (client.walkUnderway == WalkAim::Connect && client.status == Client::Status::Disconnected) {
+        walk.push_front({Client::Status::Connecting});
+    }
+    startWalk(lock, client, WalkAim::None, std::move(walk), Queueing::Now);
+}
+
+bool isStuck(Guard const&, uint64_t serial) { return simulator().session.stuckReconnecting.contains(serial); }
+
+void connect(ClientState& client) {
+    Guard lock = simulator().lock();
+    if (isStuck(lock, client.serial)) {
+        return;
+    }
+    using enum Client::Status;
+    WalkAim aim = WalkAim::None;
+    std::deque<StatusChange> walk;
+    if (networkDown(lock)) {
+        walk = {{Connecting}, {Disconnected, Client::Error::ConnectionFailed}};
+    } else if (client.accessToken.empty()) {
+        walk = {{Disconnected, Client::Error::ConnectionFailed}};
+    } else if (simulator().session.revokedAccessTokens.contains(client.accessToken)) {
+        walk = {{Connecting}, {Disconnected, Client::Error::UnexpectedClose, kAuthenticationFailed}};
+    } else {
+        aim = WalkAim::Connect;
+        walk = {{Connecting}, {Connected}, {Ready}};
+    }
+    startWalk(lock, client, aim, std::move(walk), Queueing::AsStep);
+}
+
+void disconnect(ClientState& client) {
+    Guard lock = simulator().lock();
+    simulator().session.stuckReconnecting.erase(client.serial);
+    startWalk(lock, client, WalkAim::Disconnect,
+              {{Client::Status::Disconnecting}, {Client::Status::Disconnected, Client::Error::None}}, Queueing::AsStep);
 }
 
 void queueStatus(Client::Status status, Client::Error error, int32_t detail) {
@@ -61,7 +99,7 @@ void queueStatus(Client::Status status, Client::Error error, int32_t detail) {
 
 void forceStatus(Client::Status status) {
     Guard lock = simulator().lock();
-    if (ClientState* newest = newestClient(lock)) {
+    if (ClientState* newest = newestClient(lock); newest && !isStuck(lock, newest->serial)) {
         setStatus(lock, *newest, status);
     }
 }

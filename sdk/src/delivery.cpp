@@ -215,6 +215,9 @@ namespace {
     size_t due = 0;
     {
         Guard lock = sim.lock();
+        if (sim.clockWatched.load(std::memory_order_acquire)) {
+            followClock(lock);
+        }
         due = sim.session.queue.size();
     }
     for (; due > 0; --due) {
@@ -244,11 +247,12 @@ namespace {
 extern "C" void Discord_RunCallbacks() {
     using namespace velmora_sim;
     // The pump of every frame mostly finds nothing to do (no call to count
-    // toward a fault or to block, nothing queued) and no thread inside the
-    // SDK: then it is three loads.
+    // toward a fault or to block, nothing queued, no clock to follow) and no
+    // thread inside the SDK: then it is four loads.
     Simulator& sim = simulator();
-    bool const work =
-        sim.callsScripted.load(std::memory_order_acquire) || sim.deliveriesQueued.load(std::memory_order_acquire);
+    bool const work = sim.callsScripted.load(std::memory_order_acquire) ||
+                      sim.deliveriesQueued.load(std::memory_order_acquire) ||
+                      sim.clockWatched.load(std::memory_order_acquire);
     if (!work && sim.threadInside.load(std::memory_order_relaxed) == std::thread::id()) {
         return;
     }

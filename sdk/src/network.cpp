@@ -49,22 +49,27 @@ Outcome unanswered() {
     return outcome;
 }
 
-std::optional<ResultFields> offlineRefusal(Guard const&, Op op, Outcome const& outcome) {
+bool networkDown(Guard const& lock) {
+    Session const& session = simulator().session;
+    return session.offline || (session.networkBackAt && simulatedNow(lock) < *session.networkBackAt);
+}
+
+std::optional<ResultFields> offlineRefusal(Guard const& lock, Op op, Outcome const& outcome) {
     if (auto scripted = scriptedFailure(outcome)) {
         return scripted;
     }
-    if (simulator().session.offline && needsDiscordsServers(op)) {
+    if (needsDiscordsServers(op) && networkDown(lock)) {
         return scriptedFailure(offline());
     }
     return std::nullopt;
 }
 
-std::optional<ResultFields> presenceRateLimit(Guard const&) {
+std::optional<ResultFields> presenceRateLimit(Guard const& lock) {
     Session& session = simulator().session;
     if (session.presenceUpdatesPerWindow <= 0) {
         return std::nullopt;
     }
-    auto const now = steady_clock::now();
+    auto const now = simulatedNow(lock);
     std::deque<steady_clock::time_point>& accepted = session.presenceUpdatesAccepted;
     while (!accepted.empty() && now - accepted.front() >= session.presenceWindow) {
         accepted.pop_front();

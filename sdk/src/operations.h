@@ -16,6 +16,8 @@
 namespace velmora_sim {
 
 inline constexpr char kDefaultScopes[] = "openid sdk.social_layer_presence";
+// The gateway's close code for a token it does not take.
+inline constexpr int32_t kAuthenticationFailed = 4004;
 
 // A client's request: its callback, copied as the binding copies it, and the
 // answers it can get. Unless its outcome says deliverAfterDrop, an answer
@@ -66,7 +68,8 @@ private:
 };
 
 // connection.cpp
-void connect(ClientState const& client);
+void connect(ClientState& client);
+void disconnect(ClientState& client);
 
 // network.cpp: the failure an offline Discord gives a request of op, unless a
 // script decided already.

@@ -90,6 +90,8 @@ void unregisterClient(ClientState const& client) {
     }
     leaving = std::move(found->second);
     sim.clients.erase(found);
+    sim.session.stuckReconnecting.erase(client.serial);
+    sim.session.reconnecting.erase(client.serial);
     if (RunningCallback const running = runningCallback(); running.client == client.serial) {
         try {
             sim.session.contractBreaches.push_back("client " + std::to_string(client.serial) +
@@ -143,6 +145,7 @@ void reset() {
     Guard lock = sim.lock();
     previous = std::exchange(sim.session, Session{});
     sim.callsScripted.store(false, std::memory_order_release);
+    sim.clockWatched.store(false, std::memory_order_release);
     sim.concurrentEntries.store(0, std::memory_order_relaxed);
     for (Gate& gate : sim.gates) {
         gate.armed = false;

@@ -67,18 +67,32 @@ struct LogListener {
     discordpp::LoggingSeverity minSeverity;
 };
 
+// Where the status walk the simulator started for a client leads.
+enum class WalkAim {
+    None,        // no walk under way, or one that leads nowhere the failures care about
+    Connect,     // Connect's walk to Ready
+    Disconnect,  // Disconnect's walk
+};
+
 struct ClientState {
     explicit ClientState(uint64_t serialNumber) : serial(serialNumber) {}
 
     uint64_t const serial;  // 0 for the state moved-from Clients share
     discordpp::Client::Status status = discordpp::Client::Status::Disconnected;
-    bool authorized = false;
+    // The token of the last UpdateToken Discord accepted; empty for none.
+    std::string accessToken;
+    // Whether the SDK may still signal that token's expiry: once per UpdateToken.
+    bool tokenExpirationArmed = false;
+    // A new walk moves this on; the steps of an older one are then dropped.
+    uint64_t walkGeneration = 0;
+    WalkAim walkUnderway = WalkAim::None;
     uint64_t applicationId = 0;
     std::optional<std::string> launchCommand;
     std::vector<LogListener> logListeners;
     // Shared, so a delivery can run one while the client replaces it.
     std::shared_ptr<discordpp::Client::ActivityJoinCallback const> joinCallback;
     std::shared_ptr<discordpp::Client::OnStatusChanged const> statusCallback;
+    std::shared_ptr<discordpp::Client::TokenExpirationCallback const> tokenExpirationCallback;
 };
 
 struct ScriptedFault {
@@ -106,6 +120,12 @@ struct ShownActivity {
     bool submittedBeforeReady = false;  // dropped when that client becomes Ready
 };
 
+// A client the SDK reconnects by itself after the network dropped.
+struct Reconnect {
+    std::chrono::steady_clock::time_point givesUpAt;
+    uint64_t walkGeneration = 0;  // its walk to Reconnecting; another walk ends this
+};
+
 // Everything reset() puts back.
 struct Session {
     std::array<std::deque<Outcome>, kOpCount> outcomes;
@@ -120,11 +140,16 @@ struct Session {
     // Authorize requests nobody answers; AbortAuthorize queues them as Aborted.
     std::list<Pending> unansweredAuthorizations;
     bool offline = false;
+    // The end of a drop of networkDownFor; none when the network never dropped.
+    std::optional<std::chrono::steady_clock::time_point> networkBackAt;
+    std::chrono::milliseconds blipLength = kDefaultBlipLength;
+    std::map<uint64_t, Reconnect> reconnecting;  // by client serial
+    std::set<uint64_t> stuckReconnecting;        // client serials
     bool logsSecrets = false;
     // Lines logSecrets wrote, by client, for the call that wrote them to log.
     std::vector<std::pair<uint64_t, std::string>> secretLogLines;
-    int presenceUpdatesPerWindow = 0;
-    std::chrono::milliseconds presenceWindow{0};
+    int presenceUpdatesPerWindow = kPresenceUpdatesPerWindow;
+    std::chrono::milliseconds presenceWindow = kPresenceWindow;
     std::deque<std::chrono::steady_clock::time_point> presenceUpdatesAccepted;
 
     std::vector<Call> journal;
@@ -137,7 +162,12 @@ struct Session {
     std::map<std::string, IssuedCode> codes;
     std::set<std::string> unusedRefreshTokens;
     std::set<std::string> accessTokens;
+    // By refresh token, the access token issued with it, which its refresh revokes.
+    std::map<std::string, std::string> accessTokenIssuedWith;
+    std::set<std::string> revokedAccessTokens;
+    uint64_t revocations = 0;  // revokeAccessTokens calls, so a withdrawal restores no token one revoked
     std::vector<std::string> issuedSecrets;
+    int tokenExpirationCallbacks = 0;
 };
 
 struct Simulator {
@@ -148,6 +178,8 @@ struct Simulator {
     std::array<Gate, kOpCount> gates;
     std::map<uint64_t, std::shared_ptr<ClientState>> clients;  // live ones by serial
     uint64_t nextSerial = 1;
+    // How far advanceClock moved the clock on; reset() leaves it.
+    std::chrono::steady_clock::duration clockAdvance{0};
     bool workerStopping = false;
     // Read without the mutex, so the pump and the handles' getters, called
     // by the thousand, skip it when there is nothing for them: set under the
@@ -156,6 +188,9 @@ struct Simulator {
     // takes the queue).
     std::atomic<bool> callsScripted{false};
     std::atomic<bool> deliveriesQueued{false};
+    // Set under the mutex while the pump has to look at the clock: a client
+    // reconnects after a drop.
+    std::atomic<bool> clockWatched{false};
     // The thread inside the binding now, none when no thread is, and how
     // often another one came in meanwhile (as seen; a count, not an exact one).
     std::atomic<std::thread::id> threadInside{};
@@ -260,9 +295,28 @@ struct StatusChange {
     discordpp::Client::Error error = discordpp::Client::Error::None;
     int32_t detail = 0;
 };
-Pending statusWalk(uint64_t serial, std::deque<StatusChange> walk);
+// A walk of queueStatus has no generation: only a client stuck in
+// Reconnecting drops it. The simulator's own walks carry the generation they
+// started in, and stop once another walk starts.
+Pending statusWalk(uint64_t serial, std::deque<StatusChange> walk, std::optional<uint64_t> generation = std::nullopt);
+// Replaces the walk under way with this one, queued at once (for a failure
+// a test triggers) or as a step of the network (for the client's own call).
+enum class Queueing { Now, AsStep };
+void startWalk(Guard const& lock, ClientState& client, WalkAim aim, std::deque<StatusChange> walk, Queueing queueing);
+// Ends the client's connection, or the Connect under way, with this change
+// at the next pump (through Connecting, if that Connect has not reached it).
+void endConnection(Guard const& lock, ClientState& client, StatusChange end);
 // Sets the client's status; becoming Ready drops an activity it submitted
 // before it was Ready, as Discord clears presence set before connecting.
 void setStatus(Guard const& lock, ClientState& client, discordpp::Client::Status status);
+bool isStuck(Guard const& lock, uint64_t serial);
+
+// The simulator's clock: the steady clock plus advanceClock's moves.
+std::chrono::steady_clock::time_point simulatedNow(Guard const& lock);
+// Whether the network is down: offline, or inside a drop of networkDownFor.
+bool networkDown(Guard const& lock);
+// Moves each client reconnecting after a drop on once its outcome is due;
+// the pump calls it while the clock is watched.
+void followClock(Guard const& lock);
 
 }  // namespace velmora_sim

@@ -160,6 +160,44 @@ TEST_F(DiscordFailureTest, PresenceOverTheRateLimitIsRefusedUntilTheWindowMovesO
     }
 }
 
+TEST_F(DiscordFailureTest, PresenceIsHeldToDiscordsRateUnlessATestSetsItsOwn) {
+    struct Case {
+        char const* name;
+        std::function<void()> arrange;
+        int accepted;
+        std::chrono::milliseconds window;
+    };
+    Case const cases[] = {
+        {"Discord's limit, by default", [] {}, 5, 20s},
+        {"Discord's limit again after reset()",
+         [] {
+             velmora_sim::setPresenceRateLimit(0, 0ms);
+             velmora_sim::reset();
+         },
+         5, 20s},
+        {"a limit of the test's own", [] { velmora_sim::setPresenceRateLimit(2, 1500ms); }, 2, 1500ms},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        velmora_sim::reset();
+        c.arrange();
+        for (int i = 0; i < c.accepted; ++i) {
+            EXPECT_EQ(updatePresence().type, ErrorType::None);
+        }
+        Seen const refused = updatePresence();
+        EXPECT_EQ(refused.httpStatus, 429);
+        EXPECT_TRUE(refused.retryable);
+        std::chrono::duration<float> const window = c.window;
+        EXPECT_LE(refused.retryAfter, window.count());
+        EXPECT_GT(refused.retryAfter, window.count() - 1) << "the oldest update is a moment old at most";
+
+        velmora_sim::advanceClock(c.window - 1ms);
+        EXPECT_EQ(updatePresence().httpStatus, 429) << "the simulator's clock moves the window";
+        velmora_sim::advanceClock(1ms);
+        EXPECT_EQ(updatePresence().type, ErrorType::None);
+    }
+}
+
 TEST_F(DiscordFailureTest, AnUnansweredAuthorizationWaitsUntilItIsAborted) {
     std::vector<Seen> answers;
     velmora_sim::scriptOutcome(Op::Authorize, velmora_sim::unanswered());
@@ -216,6 +254,7 @@ TEST_F(DiscordFailureTest, AnInviteNeedsAJoinableActivity) {
         uint64_t recipient;
         ErrorType expected;
     };
+    velmora_sim::setPresenceRateLimit(0, 0ms);  // an update a case, more than Discord allows
     Case const cases[] = {
         {"a party with room and a join secret", 1, 4, "join", true, kFriend, ErrorType::None},
         {"a party without a maximum", 3, 0, "join", true, kFriend, ErrorType::None},

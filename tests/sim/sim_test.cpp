@@ -583,6 +583,16 @@ TEST_F(SimulatorTest, EveryCallbackIsCopiedAndTheOriginalFreedAtOnce) {
          }},
         {"log", [&](Client& client) { client.AddLogCallback(counted(), discordpp::LoggingSeverity::Info); },
          [] { velmora_sim::emitLog("hello", discordpp::LoggingSeverity::Error); }},
+        {"token expiration",
+         [&](Client& client) {
+             client.SetTokenExpirationCallback(counted());
+             client.UpdateToken(AuthorizationTokenType::Bearer, "a token it was given", {});
+         },
+         [] {
+             velmora_sim::forceStatus(Client::Status::Ready);
+             velmora_sim::signalTokenExpiring();
+             pump();
+         }},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -668,6 +678,7 @@ TEST_F(SimulatorTest, BecomingReadyDropsOnlyAnActivitySetBeforeReady) {
 }
 
 TEST_F(SimulatorTest, AnActivityWithAFieldOutOfItsRangeIsRefusedWhole) {
+    velmora_sim::setPresenceRateLimit(0, std::chrono::milliseconds(0));  // far more updates than Discord allows
     using Setter = std::function<void(discordpp::Activity&, std::string)>;
     auto const assets = [](void (discordpp::ActivityAssets::*set)(std::optional<std::string>)) -> Setter {
         return [set](discordpp::Activity& activity, std::string text) {
@@ -768,6 +779,14 @@ TEST_F(SimulatorTest, AClientDestroyedInsideItsOwnCallbackIsAContractBreach) {
              velmora_sim::queueJoinSecret("join");
          },
          "join"},
+        {"by its token-expiration callback",
+         [&](std::unique_ptr<Client>& owned) {
+             owned->SetTokenExpirationCallback(release(owned));
+             owned->UpdateToken(AuthorizationTokenType::Bearer, "a token it was given", {});
+             velmora_sim::forceStatus(Client::Status::Ready);
+             velmora_sim::signalTokenExpiring();
+         },
+         "token expiration"},
         {"as its completion, the last holder, is destroyed",
          [](std::unique_ptr<Client>& owned) {
              std::shared_ptr<Client> const held(std::move(owned));
@@ -828,6 +847,12 @@ TEST_F(SimulatorTest, ScriptedFaultThrowsOnItsCallOnly) {
         {"other from a value setter",
          {Op::ActivitySetter, 2, velmora_sim::ThrowKind::Other, ""},
          [&activity] { activity.SetDetails("In the lobby"); }},
+        {"standard from Disconnect",
+         {Op::Disconnect, 1, velmora_sim::ThrowKind::Standard, "lost the gateway"},
+         [this] { client_.Disconnect(); }},
+        {"other from SetTokenExpirationCallback",
+         {Op::SetTokenExpirationCallback, 4, velmora_sim::ThrowKind::Other, ""},
+         [this] { client_.SetTokenExpirationCallback([] {}); }},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -849,7 +874,9 @@ TEST_F(SimulatorTest, ScriptedFaultThrowsOnItsCallOnly) {
         }
     }
     // The throwing call is journaled like the others.
-    EXPECT_EQ(velmora_sim::journalOf(Op::SetApplicationId).size(), 4u);
+    for (Op const op : {Op::SetApplicationId, Op::Disconnect, Op::SetTokenExpirationCallback}) {
+        EXPECT_EQ(velmora_sim::journalOf(op).size(), 4u) << velmora_sim::opName(op);
+    }
 }
 
 TEST_F(SimulatorTest, BlockedCallWaitsInsideTheBindingUntilUnblocked) {

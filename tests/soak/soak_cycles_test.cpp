@@ -4,6 +4,7 @@
 // VELMORA_SOAK_CYCLES sets how many.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,6 +18,12 @@ constexpr char kFriendId[] = "310000000000000001";
 // The simulator journals every call; starting it afresh now and then keeps
 // its memory bounded, and the saved token of the cycle after it then fails.
 constexpr int kCyclesPerSimulatorSession = 100;
+
+// A cycle updates presence far more often than Discord's rate limit allows.
+void startSimulatorSession() {
+    velmora_sim::reset();
+    velmora_sim::setPresenceRateLimit(0, std::chrono::milliseconds(0));
+}
 
 int soakCycles() {
     char const* cycles = std::getenv("VELMORA_SOAK_CYCLES");
@@ -67,12 +74,13 @@ protected:
 
 TEST_F(SoakCycles, ManyStartsAndStopsWithTrafficLeaveNothingBehind) {
     int const cycles = soakCycles();
+    startSimulatorSession();
     for (int cycle = 1; cycle <= cycles && !HasFailure(); ++cycle) {
         playSession(cycle);
         if (cycle % kCyclesPerSimulatorSession == 0) {
             // The simulator forgets everything, the last saved token included.
             EXPECT_FALSE(containsIssuedSecret(diagnostics->text()));
-            velmora_sim::reset();
+            startSimulatorSession();
             savedToken_.reset();
         }
     }

@@ -20,6 +20,26 @@ import java.util.function.Function;
  * as UTF-8, ill-formed bytes as U+FFFD; the {@code Bytes} forms return them
  * unchanged. Journal entries and secrets hold tokens: compare them, never
  * print them.
+ *
+ * <p>A client's connection moves one status a pump ({@code Client::Status}
+ * numbers: Disconnected 0, Connecting 1, Connected 2, Ready 3, Reconnecting
+ * 4, Disconnecting 5, HttpWait 6), each step reported to its status callback
+ * with a {@code Client::Error} (None 0, ConnectionFailed 1, UnexpectedClose
+ * 2, ConnectionCanceled 3) and a detail, the gateway's close code 4004 for a
+ * token it does not take. Connect decides its walk when called: with the
+ * network down, Connecting then Disconnected/ConnectionFailed; with a
+ * revoked token, Connecting then Disconnected/UnexpectedClose/4004; with a
+ * token Discord accepted, Connecting, Connected, Ready; with none,
+ * Disconnected/ConnectionFailed. Disconnect walks Disconnecting then
+ * Disconnected (None) from any status and leaves requests pending. Each of
+ * them, and each failure below that moves a client, replaces the walk under
+ * way; {@link #queueStatus} does not.
+ *
+ * <p>The simulator keeps a clock of its own, for the presence rate window and
+ * a drop of the network: the steady clock plus every {@link #advanceClock}
+ * so far, so a test reaches Discord's timed behaviour without waiting.
+ * {@link #reset} does not rewind it. Durations are in milliseconds; a
+ * negative one counts as 0.
  */
 public final class SimulatedDiscord {
     static {
@@ -215,7 +235,12 @@ public final class SimulatedDiscord {
 
     // --- scripting ---------------------------------------------------------
 
-    /** Back to a healthy, empty Discord; live clients stay registered. */
+    /**
+     * Back to a healthy, empty Discord: no scripts, no tokens (none revoked
+     * either), the network up, Discord's presence rate limit, a blip length of
+     * 30 s. Live clients stay registered with their callbacks, accepted token
+     * and status, but none is stuck or reconnecting any more.
+     */
     public static native void reset();
 
     /** The next completion of op (Authorize, GetToken, RefreshToken, UpdateToken, UpdateRichPresence, SendActivityInvite). */
@@ -228,16 +253,77 @@ public final class SimulatedDiscord {
     /**
      * While offline, GetToken, RefreshToken, UpdateRichPresence and
      * SendActivityInvite fail with NetworkError and Connect walks the client
-     * to Disconnected; scripted outcomes still come first.
+     * to Disconnected; scripted outcomes still come first. Connected clients
+     * stay connected: {@link #networkDownFor} is the drop they notice.
      */
     public static native void setOffline(boolean offline);
 
     /**
-     * At most this many accepted UpdateRichPresence calls in any window; one
-     * more is refused with HTTP 429, retryable, RetryAfter the seconds until
-     * the oldest leaves the window. 0 updates: no limit.
+     * At most this many accepted UpdateRichPresence calls in any window of the
+     * simulator's clock; one more is refused with HTTP 429, retryable,
+     * RetryAfter the seconds until the oldest leaves the window. Refused
+     * calls do not count. 0 updates: no limit. By default, and after
+     * {@link #reset}, Discord's own limit: 5 updates per 20000 ms.
      */
     public static native void setPresenceRateLimit(int updates, long windowMillis);
+
+    /** The simulator's clock moves on by this many milliseconds; what falls due happens at the next pump. */
+    public static native void advanceClock(long millis);
+
+    /**
+     * The network is down from now for this many milliseconds, replacing a
+     * drop under way; 0 brings it back now and drops nobody. Meanwhile
+     * requests fail as while {@link #setOffline} and Connect walks to
+     * Disconnected/ConnectionFailed. A client Connected or Ready now walks to
+     * Reconnecting at the next pump; then, once its outcome is due (see
+     * {@link #advanceClock}), back through Connected to Ready when the network
+     * is back, if the drop is shorter than the blip length, or else to
+     * Disconnected/ConnectionFailed once the blip length has passed. A
+     * Connect under way and not yet Connected ends in
+     * Disconnected/ConnectionFailed. A Disconnect under way, a client stuck in
+     * Reconnecting and a Disconnected one are left alone.
+     */
+    public static native void networkDownFor(long millis);
+
+    /**
+     * How long, in milliseconds, the SDK reconnects by itself after the
+     * network drops before it gives up; 30000 by default and after
+     * {@link #reset}. A drop shorter than this is a blip.
+     */
+    public static native void setBlipLength(long millis);
+
+    /**
+     * Every access token issued so far stops working: UpdateToken with one
+     * fails with AuthorizationFailed (8), a later Connect with one walks
+     * Connecting then Disconnected/UnexpectedClose/4004, and each client
+     * connected with one (any status but Disconnected and Disconnecting, or
+     * a Connect under way) walks to Disconnected/UnexpectedClose/4004 at the
+     * next pump, unless stuck in Reconnecting or disconnecting already.
+     * Tokens issued later work. Besides, a refresh always revokes the access
+     * token issued with the refresh token it spends; a client connected
+     * with that one stays connected.
+     */
+    public static native void revokeAccessTokens();
+
+    /**
+     * The newest client's token-expiration callback runs at the next pump,
+     * as when the SDK finds its token near expiry: only if the client is not
+     * Disconnected then, and once per UpdateToken call; a second signal
+     * before the next UpdateToken does nothing.
+     */
+    public static native void signalTokenExpiring();
+
+    /** How many token-expiration callbacks ran since the last {@link #reset}. */
+    public static native int tokenExpirationCallbacks();
+
+    /**
+     * The newest client goes to Reconnecting at the next pump and stays there
+     * whatever else happens (Connect, queueStatus, forceStatus, a drop, a
+     * revocation), as SDKs before 1.10 could after a terminal close code,
+     * until its Disconnect walks it Disconnecting then Disconnected (None);
+     * Connect works normally after that.
+     */
+    public static native void stickInReconnecting();
 
     /**
      * The onCall-th call of op from now throws: a std::runtime_error with the
@@ -264,14 +350,18 @@ public final class SimulatedDiscord {
 
     public static native void unblock(String op);
 
-    /** A status change (Client::Status, Client::Error numbers) for the newest client, at the next pump. */
+    /**
+     * A status change (Client::Status, Client::Error numbers and the detail,
+     * a close code for example) for the newest client, at the next pump;
+     * dropped if that client is stuck in Reconnecting by then.
+     */
     public static native void queueStatus(int status, int error, int detail);
 
     public static void queueStatus(int status) {
         queueStatus(status, 0, 0);
     }
 
-    /** Sets the newest client's status without a callback. */
+    /** Sets the newest client's status without a callback, unless it is stuck in Reconnecting. */
     public static native void forceStatus(int status);
 
     /** A join secret for the newest client's join callback, at the next pump. */

@@ -37,10 +37,11 @@ public final class SoakRun {
         long before = ResidentMemory.settledKilobytes();
         long afterWarmUp = 0;
         List<Long> windows = new ArrayList<>();
+        startSimulatorSession();
         for (int cycle = 1; cycle <= cycles; ++cycle) {
             session.play(cycle);
             if (cycle % CYCLES_PER_SIMULATOR_SESSION == 0) {
-                SimulatedDiscord.reset();
+                startSimulatorSession();
                 session.forgetSavedToken();
             }
             if (cycle == warmUp) {
@@ -63,6 +64,12 @@ public final class SoakRun {
             System.out.println("soak: FAILED: resident memory grew after the warm-up");
             System.exit(1);
         }
+    }
+
+    /** A cycle updates presence far more often than Discord's rate limit allows. */
+    private static void startSimulatorSession() {
+        SimulatedDiscord.reset();
+        SimulatedDiscord.setPresenceRateLimit(0, 0);
     }
 
     private static long setting(String property, String variable, long fallback) {
