@@ -57,11 +57,10 @@ void CodeExchange::send(Client& client) const {
                 // What a move leaves in a short text's inline buffer, too.
                 WipeOnExit const wipeAccessToken(accessToken);
                 WipeOnExit const wipeRefreshToken(refreshToken);
-                if (acceptDiscordTokens(exchange.retry.client, exchange.retry.epoch, result, accessToken, refreshToken,
-                                        tokenType, status_text::kExchangeFailed) == TokenAnswer::Done) {
-                    return;
+                if (auto const again = acceptDiscordTokens(exchange.retry, TokenRequest::Exchange, result, accessToken,
+                                                           refreshToken, tokenType)) {
+                    exchange.sendLater(*again);
                 }
-                exchange.sendLater(exchange.retry.delayAfter(result));
             }));
     } catch (...) {
         // The exchange never reaches the SDK, so no callback will end this sign-in.
@@ -140,7 +139,8 @@ JNIEXPORT jboolean JNICALL VELMORA_NATIVE(nativeAuthorize)(JNIEnv*, jobject) {
         {
             Lock socialLock(g_socialMutex);
             // A client replaced since the copy is not the one to sign in.
-            if (!isCurrentEpoch(copy.epoch()) || ready || g_signIn.stage == SignInStage::InFlight) {
+            if (!isCurrentEpoch(copy.epoch()) || (ready && !g_signIn.mustAuthorizeAgain) ||
+                g_signIn.stage == SignInStage::InFlight) {
                 return false;
             }
             // The player may have closed the window of the attempt still waiting.

@@ -27,35 +27,63 @@ void parkRefreshToken(Secret const& refreshToken) {
     }
 }
 
-void onTokenUpdated(std::weak_ptr<Client> const& weakClient, uint64_t epoch, ClientResult const& result)
-    VELMORA_REQUIRES(g_sdkMutex) VELMORA_EXCLUDES(g_socialMutex) {
+// The library keeps its own copy of the newest refresh token of the current
+// client: the game's copy is the game's, and goes when the game takes it.
+void keepRefreshToken(uint64_t epoch, Secret const& issued) VELMORA_EXCLUDES(g_socialMutex) {
+    if (issued.empty()) {
+        return;
+    }
+    Secret kept = issued.copy();
+    Lock socialLock(g_socialMutex);
+    if (isCurrentEpoch(epoch)) {
+        g_signIn.refreshToken.wipe();
+        g_signIn.refreshToken = std::move(kept);
+    }
+}
+
+void onTokenUpdated(std::weak_ptr<Client> const& weakClient, uint64_t epoch, TokenRequest request,
+                    ClientResult const& result) VELMORA_REQUIRES(g_sdkMutex) VELMORA_EXCLUDES(g_socialMutex) {
     {
         Lock socialLock(g_socialMutex);
         if (!isCurrentEpoch(epoch)) {
             return;
         }
         g_signIn.stage = SignInStage::Idle;
+        if (result.Successful()) {
+            g_signIn.signedIn = true;
+            g_signIn.mustAuthorizeAgain = false;
+        }
     }
     if (!result.Successful()) {
         socialStatus(epoch, status_text::kTokenUpdateFailed);
         return;
     }
     CallbackClient const client{weakClient};
-    if (client && socialStatus(epoch, status_text::kConnecting)) {
+    if (!client) {
+        return;
+    }
+    // A renewed token goes to the connection the client has; one that
+    // dropped meanwhile connects again with it.
+    if (request == TokenRequest::Renewal && (*client).GetStatus() != Client::Status::Disconnected) {
+        return;
+    }
+    if (socialStatus(epoch, status_text::kConnecting)) {
         client->Connect();
     }
 }
 
-void applyAccessToken(std::weak_ptr<Client> const& weakClient, uint64_t epoch, AuthorizationTokenType tokenType,
-                      std::string& accessToken) VELMORA_REQUIRES(g_sdkMutex) VELMORA_EXCLUDES(g_socialMutex) {
+void applyAccessToken(std::weak_ptr<Client> const& weakClient, uint64_t epoch, TokenRequest request,
+                      AuthorizationTokenType tokenType, std::string& accessToken) VELMORA_REQUIRES(g_sdkMutex)
+    VELMORA_EXCLUDES(g_socialMutex) {
     CallbackClient const client{weakClient};
     if (!client) {
         return;
     }
     try {
-        client->UpdateToken(tokenType, std::move(accessToken), shielded([weakClient, epoch](ClientResult result) {
+        client->UpdateToken(tokenType, std::move(accessToken),
+                            shielded([weakClient, epoch, request](ClientResult result) {
                                 runByThePump();
-                                onTokenUpdated(weakClient, epoch, result);
+                                onTokenUpdated(weakClient, epoch, request, result);
                             }));
     } catch (...) {
         // The update never reaches the SDK, so no callback will end this sign-in.
@@ -65,23 +93,33 @@ void applyAccessToken(std::weak_ptr<Client> const& weakClient, uint64_t epoch, A
 
 }  // namespace
 
-TokenAnswer acceptDiscordTokens(std::weak_ptr<Client> const& weakClient, uint64_t epoch, ClientResult const& result,
-                                std::string& accessToken, std::string& refreshToken, AuthorizationTokenType tokenType,
-                                char const* refusedText) {
-    parkRefreshToken(Secret::taking(refreshToken));
-    if (!isCurrentEpoch(epoch)) {
-        return TokenAnswer::Done;
+std::optional<std::chrono::milliseconds> acceptDiscordTokens(Retry& retry, TokenRequest request,
+                                                             ClientResult const& result, std::string& accessToken,
+                                                             std::string& refreshToken,
+                                                             AuthorizationTokenType tokenType) {
+    Secret const issued = Secret::taking(refreshToken);
+    parkRefreshToken(issued);
+    keepRefreshToken(retry.epoch, issued);
+    if (!isCurrentEpoch(retry.epoch)) {
+        return std::nullopt;
     }
     if (result.Successful() && !accessToken.empty()) {
-        applyAccessToken(weakClient, epoch, tokenType, accessToken);
-        return TokenAnswer::Done;
+        if (request != TokenRequest::Exchange) {
+            Lock socialLock(g_socialMutex);
+            if (isCurrentEpoch(retry.epoch)) {
+                g_signIn.refreshing = false;
+            }
+        }
+        applyAccessToken(retry.client, retry.epoch, request, tokenType, accessToken);
+        return std::nullopt;
     }
     // A success without an access token is as final as a refusal.
-    if (result.Successful() || isRefusal(result)) {
-        endSignIn(epoch, refusedText);
-        return TokenAnswer::Done;
+    std::optional<std::chrono::milliseconds> const again =
+        result.Successful() ? std::nullopt : retry.afterFailure(result);
+    if (!again) {
+        endTokenRequest(retry.epoch, request);
     }
-    return TokenAnswer::TryAgain;
+    return again;
 }
 
 }  // namespace velmora_discord

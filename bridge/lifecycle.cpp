@@ -1,5 +1,6 @@
 // Starting, pumping and stopping the one Discord client, with the status and
 // log callbacks it is given.
+#include "auth/session.h"
 #include "auth/sign_in.h"
 #include "bridge/base/secret.h"
 #include "bridge/client/pump.h"
@@ -23,28 +24,12 @@ using discordpp::Client;
 constexpr size_t kShortestSavedToken = 16;
 constexpr size_t kLongestSavedToken = 4096;
 
-char const* connectionStatusText(Client::Status status) {
-    switch (status) {
-        case Client::Status::Ready:
-            return status_text::kConnected;
-        case Client::Status::Reconnecting:
-            return status_text::kReconnecting;
-        case Client::Status::Disconnected:
-            return status_text::kDisconnected;
-        default:
-            return nullptr;
-    }
-}
-
 // Only the current client's changes reach the status line; each time it
 // becomes Ready it shows the game's presence again.
-void showConnectionStatus(std::weak_ptr<Client> const& weakClient, uint64_t epoch, Client::Status status)
-    VELMORA_REQUIRES(g_sdkMutex) VELMORA_EXCLUDES(g_socialMutex) {
-    char const* const text = connectionStatusText(status);
-    if (text == nullptr || !socialStatus(epoch, text) || status != Client::Status::Ready) {
-        return;
-    }
-    if (CallbackClient const client{weakClient}) {
+void onStatusChanged(std::weak_ptr<Client> const& weakClient, uint64_t epoch, Client::Status status,
+                     Client::Error error) VELMORA_REQUIRES(g_sdkMutex) VELMORA_EXCLUDES(g_socialMutex) {
+    CallbackClient const client{weakClient};
+    if (client && followConnection(weakClient, *client, epoch, status, error) && status == Client::Status::Ready) {
         showPresenceAgain(weakClient, *client, epoch);
     }
 }
@@ -66,6 +51,7 @@ void resetSocialState(uint64_t applicationId, bool restoring, char const* status
     g_appId = applicationId;
     g_inviteResult->clear();
     resetSignIn(restoring);
+    resetSession();
     resetPresence();
     showStatus(statusText);
 }
@@ -97,9 +83,15 @@ void setUpClient(uint64_t applicationId, std::string const& launchCommand, Secre
         resetSocialState(applicationId, restoring,
                          restoring ? status_text::kRestoring : status_text::kAuthorizationRequired);
     }
-    client->SetStatusChangedCallback(shielded([weakClient, epoch](Client::Status status, Client::Error, int32_t) {
+    client->SetStatusChangedCallback(shielded([weakClient, epoch](Client::Status status, Client::Error error, int32_t) {
         runByThePump();
-        showConnectionStatus(weakClient, epoch, status);
+        onStatusChanged(weakClient, epoch, status, error);
+    }));
+    client->SetTokenExpirationCallback(shielded([weakClient, epoch] {
+        runByThePump();
+        if (CallbackClient const expiring{weakClient}) {
+            renewExpiringToken(weakClient, *expiring, epoch);
+        }
     }));
     if (!launchCommand.empty()) {
         client->RegisterLaunchCommand(applicationId, launchCommand);

@@ -15,8 +15,13 @@ set(VELMORA_JVM_OPTIONS ${VELMORA_JVM_LAUNCH_OPTIONS} -Xcheck:jni -Djava.library
 
 # One CTest test, in a JVM of its own, per *Test.java class under <folder>:
 # a failed clean-up in one class cannot reach another.
+# LIBRARY_PATH, when given, is the java.library.path the class's JVM uses.
 function(velmora_junit_tests folder)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "CLASSPATH")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "LIBRARY_PATH" "CLASSPATH")
+    set(library_path)
+    if(arg_LIBRARY_PATH)
+        set(library_path -Djava.library.path=${arg_LIBRARY_PATH})
+    endif()
     list(JOIN arg_CLASSPATH ":" classpath)
     file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${folder}
         ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*Test.java)
@@ -25,7 +30,7 @@ function(velmora_junit_tests folder)
         string(REPLACE "/" "." class_name ${class_name})
         get_filename_component(simple_name ${test_source} NAME_WE)
         add_test(NAME junit.${folder}.${simple_name}
-            COMMAND ${Java_JAVA_EXECUTABLE} ${VELMORA_JVM_OPTIONS}
+            COMMAND ${Java_JAVA_EXECUTABLE} ${VELMORA_JVM_OPTIONS} ${library_path}
                     -Dvelmora.conversionCases=${PROJECT_SOURCE_DIR}/tests/data/conversion_cases.txt
                     -jar ${VELMORA_JUNIT_CONSOLE}
                     --disable-banner --disable-ansi-colors --details=tree --fail-if-no-tests
@@ -49,7 +54,10 @@ velmora_java_classes(test USES main sim texts CLASSPATH ${VELMORA_JUNIT_CONSOLE}
 velmora_java_classes(test-instance USES instance sim texts CLASSPATH ${VELMORA_JUNIT_CONSOLE})
 velmora_java_classes(demo USES main sim texts)
 
-velmora_junit_tests(test
+# The tests of the shipped class run the library with a clock they can move
+# (tests/jni/due_clock_jni.cpp); the instance declaration's, the demo and the
+# soak run the shipped library.
+velmora_junit_tests(test LIBRARY_PATH ${VELMORA_OUTPUT_DIR}/clocked:${VELMORA_OUTPUT_DIR}
     CLASSPATH ${VELMORA_CLASSES_DIR}/test ${main_classes} ${sim_classes} ${texts_classes})
 velmora_junit_tests(test-instance
     CLASSPATH ${VELMORA_CLASSES_DIR}/test-instance ${instance_classes} ${sim_classes} ${texts_classes})

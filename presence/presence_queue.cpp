@@ -1,6 +1,9 @@
 #include "presence/presence_queue.h"
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <variant>
@@ -8,6 +11,7 @@
 
 #include "bridge/base/diagnostic.h"
 #include "bridge/base/no_destructor.h"
+#include "bridge/client/due_clock.h"
 #include "bridge/client/pump.h"
 #include "bridge/client/retry.h"
 #include "bridge/sdk/discord_failure.h"
@@ -21,8 +25,20 @@ namespace {
 using discordpp::Client;
 using discordpp::ClientResult;
 
+// Discord takes five updates per twenty seconds from a user; a request every
+// four seconds stays within that, and the first goes at once.
+constexpr std::chrono::milliseconds kPresencePace{4000};
+// An invite that waits for the presence goes after this long whatever the
+// presence does, so the game has its outcome soon.
+constexpr std::chrono::milliseconds kLongestInviteWait{5000};
+
 // Nothing asked of Discord yet: it shows what it showed before the client started.
 struct NothingAsked {};
+
+struct WaitingInvite {
+    uint64_t userId = 0;
+    DueClock::time_point sendBy;
+};
 
 struct PresenceState {
     // What the game asked for last.
@@ -31,12 +47,16 @@ struct PresenceState {
     // The version Discord has: the last one sent, 0 once Discord dropped it.
     uint64_t sentVersion = 0;
     bool inFlight = false;
-    bool waitingToRetry = false;
-    // Invites made while a request had not answered.
-    std::vector<uint64_t> invitees;
+    // A later send is scheduled (after a failure, or at the pace's next
+    // slot): nothing goes before it.
+    bool waiting = false;
+    // No request goes before this.
+    DueClock::time_point nextSlot{};
+    // Invites made while a request had not answered, oldest first.
+    std::vector<WaitingInvite> invitees;
 
     bool asked() const { return !std::holds_alternative<NothingAsked>(requested); }
-    bool settled() const { return !inFlight && !waitingToRetry && (!asked() || requestedVersion == sentVersion); }
+    bool settled() const { return !inFlight && !waiting && (!asked() || requestedVersion == sentVersion); }
 };
 
 NoDestructor<PresenceState> g_presence VELMORA_GUARDED_BY(g_socialMutex);
@@ -48,10 +68,11 @@ void reportRefusal(ClientResult const& result) {
         "UpdateRichPresence failed (status=", std::string_view(digits, static_cast<size_t>(written.ptr - digits)), ")");
 }
 
-void sendInvites(Client& client, uint64_t epoch, std::vector<uint64_t> const& invitees) VELMORA_REQUIRES(g_sdkMutex) {
-    for (uint64_t const invitee : invitees) {
+void sendInvites(Client& client, uint64_t epoch, std::vector<WaitingInvite> const& invitees)
+    VELMORA_REQUIRES(g_sdkMutex) {
+    for (WaitingInvite const& invitee : invitees) {
         try {
-            sendActivityInvite(client, epoch, invitee);
+            sendActivityInvite(client, epoch, invitee.userId);
         } catch (...) {
             // The game was told the invite would go; it hears that it did not.
             storeInviteResult(epoch, false);
@@ -59,61 +80,11 @@ void sendInvites(Client& client, uint64_t epoch, std::vector<uint64_t> const& in
     }
 }
 
-void onPresenceAnswered(Retry retry, ClientResult const& result) VELMORA_REQUIRES(g_sdkMutex)
-    VELMORA_EXCLUDES(g_socialMutex);
+void sendNext(Client& client, Retry const& retry) VELMORA_REQUIRES(g_sdkMutex) VELMORA_EXCLUDES(g_socialMutex);
 
-// Sends what the game asked for, unless Discord has it or a request is
-// still out; then the invites waiting for that. retry counts the failures
-// in a row of the requests before.
-void sendNext(Client& client, Retry const& retry) VELMORA_REQUIRES(g_sdkMutex) VELMORA_EXCLUDES(g_socialMutex) {
-    uint64_t const epoch = retry.epoch;
-    for (;;) {
-        std::optional<PresenceRequest> next;
-        std::vector<uint64_t> invitees;
-        {
-            Lock socialLock(g_socialMutex);
-            PresenceState& presence = *g_presence;
-            if (!isCurrentEpoch(epoch) || presence.inFlight || presence.waitingToRetry) {
-                return;
-            }
-            if (presence.settled()) {
-                invitees.swap(presence.invitees);
-            } else {
-                next = std::holds_alternative<FittedPresence>(presence.requested)
-                           ? PresenceRequest(std::get<FittedPresence>(presence.requested))
-                           : PresenceRequest(ClearPresence{});
-                presence.sentVersion = presence.requestedVersion;
-                // A clear has no callback: it has answered once it returns.
-                presence.inFlight = std::holds_alternative<FittedPresence>(*next);
-            }
-        }
-        if (!next) {
-            sendInvites(client, epoch, invitees);
-            return;
-        }
-        if (std::holds_alternative<ClearPresence>(*next)) {
-            client.ClearRichPresence();
-            continue;
-        }
-        try {
-            client.UpdateRichPresence(buildActivity(std::get<FittedPresence>(*next)),
-                                      shielded([retry](ClientResult result) {
-                                          runByThePump();
-                                          onPresenceAnswered(retry, result);
-                                      }));
-        } catch (...) {
-            Lock socialLock(g_socialMutex);
-            if (isCurrentEpoch(epoch)) {
-                g_presence->inFlight = false;
-            }
-            throw;
-        }
-        return;
-    }
-}
-
-// Discord refused the newest request for now: it goes again, unless a newer
-// one replaces it meanwhile, and nothing else goes before it.
+// A later send of the newest request: after a failure Discord may get past,
+// or at the pace's next slot. Nothing else goes before it, and a newer
+// request replaces what it sends.
 struct PresenceResend {
     Retry retry;
 
@@ -123,14 +94,96 @@ struct PresenceResend {
             if (!isCurrentEpoch(retry.epoch)) {
                 return;
             }
-            g_presence->waitingToRetry = false;
+            g_presence->waiting = false;
         }
         sendNext(client, retry);
     }
 };
 
+// Schedules the resend; the flag it set goes if that cannot be done.
+void resendLater(std::chrono::milliseconds delay, Retry const& retry) VELMORA_EXCLUDES(g_socialMutex) {
+    try {
+        sendAgainAfter(delay, PresenceResend{retry});
+    } catch (...) {
+        Lock socialLock(g_socialMutex);
+        if (isCurrentEpoch(retry.epoch)) {
+            g_presence->waiting = false;
+        }
+        throw;
+    }
+}
+
+void onPresenceAnswered(Retry retry, ClientResult const& result) VELMORA_REQUIRES(g_sdkMutex)
+    VELMORA_EXCLUDES(g_socialMutex);
+
+// Sends what the game asked for, unless Discord has it, a request is still
+// out or its slot has not come; then the invites waiting for that. retry
+// counts the failures in a row of the requests before.
+void sendNext(Client& client, Retry const& retry) {
+    uint64_t const epoch = retry.epoch;
+    for (;;) {
+        std::optional<PresenceRequest> next;
+        std::vector<WaitingInvite> invitees;
+        std::optional<std::chrono::milliseconds> untilSlot;
+        // The slot the request takes, given back if it never reaches Discord.
+        DueClock::time_point slotBefore;
+        {
+            Lock socialLock(g_socialMutex);
+            PresenceState& presence = *g_presence;
+            if (!isCurrentEpoch(epoch) || presence.inFlight || presence.waiting) {
+                return;
+            }
+            DueClock::time_point const now = DueClock::now();
+            if (presence.settled()) {
+                invitees.swap(presence.invitees);
+            } else if (now < presence.nextSlot) {
+                presence.waiting = true;
+                untilSlot = std::chrono::ceil<std::chrono::milliseconds>(presence.nextSlot - now);
+            } else {
+                next = std::holds_alternative<FittedPresence>(presence.requested)
+                           ? PresenceRequest(std::get<FittedPresence>(presence.requested))
+                           : PresenceRequest(ClearPresence{});
+                slotBefore = presence.nextSlot;
+                presence.sentVersion = presence.requestedVersion;
+                presence.nextSlot = now + kPresencePace;
+                // A clear has no callback: it has answered once it returns.
+                presence.inFlight = std::holds_alternative<FittedPresence>(*next);
+            }
+        }
+        if (untilSlot) {
+            resendLater(*untilSlot, retry);
+            return;
+        }
+        if (!next) {
+            sendInvites(client, epoch, invitees);
+            return;
+        }
+        try {
+            if (std::holds_alternative<ClearPresence>(*next)) {
+                client.ClearRichPresence();
+                continue;
+            }
+            client.UpdateRichPresence(buildActivity(std::get<FittedPresence>(*next)),
+                                      shielded([retry](ClientResult result) {
+                                          runByThePump();
+                                          onPresenceAnswered(retry, result);
+                                      }));
+        } catch (...) {
+            Lock socialLock(g_socialMutex);
+            if (isCurrentEpoch(epoch)) {
+                PresenceState& presence = *g_presence;
+                presence.inFlight = false;
+                presence.nextSlot = slotBefore;
+            }
+            throw;
+        }
+        return;
+    }
+}
+
 void onPresenceAnswered(Retry retry, ClientResult const& result) {
-    bool const transient = !result.Successful() && isTransient(result);
+    std::optional<std::chrono::milliseconds> const again =
+        result.Successful() ? std::nullopt : retry.afterFailure(result);
     {
         Lock socialLock(g_socialMutex);
         // A client stopped or replaced since has its requests ended as
@@ -140,21 +193,14 @@ void onPresenceAnswered(Retry retry, ClientResult const& result) {
         }
         PresenceState& presence = *g_presence;
         presence.inFlight = false;
-        if (transient) {
+        if (again) {
             presence.sentVersion = 0;
-            presence.waitingToRetry = true;
+            presence.waiting = true;
+            presence.nextSlot = std::max(presence.nextSlot, DueClock::now() + *again);
         }
     }
-    if (transient) {
-        try {
-            sendAgainAfter(retry.delayAfter(result), PresenceResend{retry});
-        } catch (...) {
-            Lock socialLock(g_socialMutex);
-            if (isCurrentEpoch(retry.epoch)) {
-                g_presence->waitingToRetry = false;
-            }
-            throw;
-        }
+    if (again) {
+        resendLater(*again, retry);
         return;
     }
     // Discord keeps what it showed before a refusal; only the newer request goes.
@@ -163,6 +209,31 @@ void onPresenceAnswered(Retry retry, ClientResult const& result) {
     }
     if (CallbackClient const client{retry.client}) {
         sendNext(*client, Retry{retry.client, retry.epoch});
+    }
+}
+
+// The invites that have waited their longest for the presence: they go now
+// if the client can send them, and are told failed if it cannot.
+void sendOverdueInvites(Client& client, uint64_t epoch) VELMORA_REQUIRES(g_sdkMutex) VELMORA_EXCLUDES(g_socialMutex) {
+    std::vector<WaitingInvite> overdue;
+    {
+        Lock socialLock(g_socialMutex);
+        if (!isCurrentEpoch(epoch)) {
+            return;
+        }
+        std::vector<WaitingInvite>& invitees = g_presence->invitees;
+        DueClock::time_point const now = DueClock::now();
+        auto const stillWaiting = std::stable_partition(
+            invitees.begin(), invitees.end(), [now](WaitingInvite const& invitee) { return invitee.sendBy > now; });
+        overdue.assign(stillWaiting, invitees.end());
+        invitees.erase(stillWaiting, invitees.end());
+    }
+    if (client.GetStatus() == Client::Status::Ready) {
+        sendInvites(client, epoch, overdue);
+        return;
+    }
+    for (std::size_t invite = 0; invite < overdue.size(); ++invite) {
+        storeInviteResult(epoch, false);
     }
 }
 
@@ -198,18 +269,25 @@ void showPresenceAgain(std::weak_ptr<Client> const& weakClient, Client& client, 
 }
 
 void inviteOncePresenceSettles(ClientCopy const& client, uint64_t userId) {
+    uint64_t const epoch = client.epoch();
+    bool waits = false;
     {
         Lock socialLock(g_socialMutex);
         PresenceState& presence = *g_presence;
-        if (!isCurrentEpoch(client.epoch())) {
+        if (!isCurrentEpoch(epoch)) {
             return;
         }
-        if (!presence.settled() || !presence.invitees.empty()) {
-            presence.invitees.push_back(userId);
-            return;
+        waits = !presence.settled() || !presence.invitees.empty();
+        if (waits) {
+            presence.invitees.push_back({userId, DueClock::now() + kLongestInviteWait});
         }
     }
-    sendActivityInvite(*client, client.epoch(), userId);
+    if (!waits) {
+        sendActivityInvite(*client, epoch, userId);
+        return;
+    }
+    runForClientAfter(client.shared(), epoch, kLongestInviteWait,
+                      [epoch](Client& entered) VELMORA_REQUIRES(g_sdkMutex) { sendOverdueInvites(entered, epoch); });
 }
 
 void resetPresence() { *g_presence = PresenceState(); }

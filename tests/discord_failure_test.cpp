@@ -1,5 +1,5 @@
-// What the library reads from a failed request: Discord's refusal for good,
-// a failure a later try may get past, and how long to wait before it.
+// What the library reads from a failed request: a failure for good, one a
+// later try may get past, or neither known; and how long to wait before it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 
+#include "bridge/client/retry.h"
 #include "bridge/sdk/discord_failure.h"
 #include "velmora_sim.h"
 
@@ -16,8 +17,8 @@ namespace {
 using namespace std::chrono_literals;
 using discordpp::ErrorType;
 using velmora_discord::backoffDelay;
-using velmora_discord::isRefusal;
-using velmora_discord::isTransient;
+using velmora_discord::classify;
+using velmora_discord::FailureKind;
 using velmora_discord::retryDelay;
 using velmora_sim::Outcome;
 
@@ -41,33 +42,58 @@ Outcome httpError(int32_t status, bool retryable, float retryAfter = 0) {
         .failWith = ErrorType::HTTPError, .httpStatus = status, .retryable = retryable, .retryAfter = retryAfter};
 }
 
-TEST(DiscordFailure, ARefusalForGoodIsToldFromAFailureALaterTryMayGetPast) {
+TEST(DiscordFailure, EachFailureIsFinalTransientOrUnclear) {
     struct Case {
         char const* name;
         Outcome outcome;
-        bool refusal;
-        bool transient;
+        FailureKind kind;
     };
     Case const cases[] = {
-        {"authorization failed", Outcome{.failWith = ErrorType::AuthorizationFailed}, true, false},
-        {"a spent grant", velmora_sim::invalidGrant(), true, false},
-        {"HTTP 403", httpError(403, false), true, false},
-        {"HTTP 404 Discord calls retryable", httpError(404, true), false, true},
-        {"rate limited", velmora_sim::rateLimited(1), false, true},
-        {"offline", velmora_sim::offline(), false, true},
-        {"HTTP 500", httpError(500, false), false, true},
-        {"HTTP 503", velmora_sim::serverError(503), false, true},
-        {"a validation error", Outcome{.failWith = ErrorType::ValidationError}, false, false},
-        {"a client not ready", Outcome{.failWith = ErrorType::ClientNotReady}, false, false},
-        {"success", Outcome{}, false, false},
+        {"authorization failed", Outcome{.failWith = ErrorType::AuthorizationFailed}, FailureKind::Final},
+        {"a spent grant", velmora_sim::invalidGrant(), FailureKind::Final},
+        {"HTTP 403", httpError(403, false), FailureKind::Final},
+        {"a validation error", Outcome{.failWith = ErrorType::ValidationError}, FailureKind::Final},
+        {"a validation error called retryable", Outcome{.failWith = ErrorType::ValidationError, .retryable = true},
+         FailureKind::Final},
+        {"a client not ready", Outcome{.failWith = ErrorType::ClientNotReady}, FailureKind::Final},
+        {"disabled", Outcome{.failWith = ErrorType::Disabled}, FailureKind::Final},
+        {"aborted", Outcome{.failWith = ErrorType::Aborted}, FailureKind::Final},
+        {"HTTP 404 Discord calls retryable", httpError(404, true), FailureKind::Transient},
+        {"HTTP 408: the server gave up before it looked", httpError(408, false), FailureKind::Transient},
+        {"rate limited", velmora_sim::rateLimited(1), FailureKind::Transient},
+        {"HTTP 429 not called retryable", httpError(429, false), FailureKind::Transient},
+        {"offline", velmora_sim::offline(), FailureKind::Transient},
+        {"HTTP 500", httpError(500, false), FailureKind::Transient},
+        {"HTTP 503", velmora_sim::serverError(503), FailureKind::Transient},
+        {"an RPC error", Outcome{.failWith = ErrorType::RPCError}, FailureKind::Unclear},
+        {"HTTP 302", httpError(302, false), FailureKind::Unclear},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         auto const result = resultOf(c.outcome);
         ASSERT_TRUE(result.has_value());
-        EXPECT_EQ(isRefusal(*result), c.refusal);
-        EXPECT_EQ(isTransient(*result), c.transient);
+        EXPECT_EQ(classify(*result), c.kind);
     }
+}
+
+// A road tries a transient failure again for as long as it lasts, an
+// unclear one a few times, and never a final one.
+TEST(DiscordFailure, ARetryGivesUpOnAFinalFailureAtOnceAndOnAnUnclearOneAfterFiveTries) {
+    auto const unclear = resultOf(Outcome{.failWith = ErrorType::RPCError});
+    auto const transient = resultOf(velmora_sim::offline());
+    auto const final = resultOf(Outcome{.failWith = ErrorType::ValidationError});
+    ASSERT_TRUE(unclear && transient && final);
+
+    velmora_discord::Retry retry;
+    EXPECT_EQ(retry.afterFailure(*final), std::nullopt);
+    for (int tries = 1; tries <= velmora_discord::kMostUnclearRetries; ++tries) {
+        EXPECT_NE(retry.afterFailure(*unclear), std::nullopt) << "try " << tries;
+    }
+    EXPECT_EQ(retry.afterFailure(*unclear), std::nullopt);
+    for (int tries = 0; tries < 100; ++tries) {
+        ASSERT_NE(retry.afterFailure(*transient), std::nullopt) << "a transient failure after " << tries;
+    }
+    EXPECT_EQ(retry.afterFailure(*transient), 60s);
 }
 
 TEST(DiscordFailure, TheWaitIsWhatDiscordAsksForOrABackoffOfOneSecondDoublingToAMinute) {

@@ -65,21 +65,22 @@ TEST_P(NativeInitFault, ReportsTheThrowAndLeavesWhatItReached) {
     EXPECT_EQ(status(), "Discord authorization required");
 }
 
-INSTANTIATE_TEST_SUITE_P(EachSetUpCall, NativeInitFault,
-                         ::testing::Values(
-                             // The old client's clear: it stays published, nothing else changes.
-                             SetUpFault{Op::ClearRichPresence, false, 1, false, "Discord authorization required"},
-                             // Between dropping the old client and publishing the new one.
-                             SetUpFault{Op::ClientCreate, false, 0, false, "Discord authorization required"},
-                             SetUpFault{Op::AddLogCallback, false, 0, false, "Discord authorization required"},
-                             SetUpFault{Op::SetActivityJoinCallback, false, 0, false, "Discord authorization required"},
-                             SetUpFault{Op::SetStatusChangedCallback, true, 0, false,
-                                        "Restoring encrypted Discord session"},
-                             SetUpFault{Op::RegisterLaunchCommand, false, 0, false, "Discord authorization required"},
-                             SetUpFault{Op::SetApplicationId, true, 0, false, "Restoring encrypted Discord session"},
-                             // The refresh: the client is published, without a refresh in flight.
-                             SetUpFault{Op::RefreshToken, true, 1, true, "Restoring encrypted Discord session"}),
-                         [](auto const& test) { return std::string(velmora_sim::opName(test.param.op)); });
+INSTANTIATE_TEST_SUITE_P(
+    EachSetUpCall, NativeInitFault,
+    ::testing::Values(
+        // The old client's clear: it stays published, nothing else changes.
+        SetUpFault{Op::ClearRichPresence, false, 1, false, "Discord authorization required"},
+        // Between dropping the old client and publishing the new one.
+        SetUpFault{Op::ClientCreate, false, 0, false, "Discord authorization required"},
+        SetUpFault{Op::AddLogCallback, false, 0, false, "Discord authorization required"},
+        SetUpFault{Op::SetActivityJoinCallback, false, 0, false, "Discord authorization required"},
+        SetUpFault{Op::SetStatusChangedCallback, true, 0, false, "Restoring encrypted Discord session"},
+        SetUpFault{Op::SetTokenExpirationCallback, true, 0, false, "Restoring encrypted Discord session"},
+        SetUpFault{Op::RegisterLaunchCommand, false, 0, false, "Discord authorization required"},
+        SetUpFault{Op::SetApplicationId, true, 0, false, "Restoring encrypted Discord session"},
+        // The refresh: the client is published, without a refresh in flight.
+        SetUpFault{Op::RefreshToken, true, 1, true, "Restoring encrypted Discord session"}),
+    [](auto const& test) { return std::string(velmora_sim::opName(test.param.op)); });
 
 TEST_F(LifecycleTest, ThrowOfANonStandardValueHasItsOwnLine) {
     velmora_sim::scriptFault({Op::SetApplicationId, 1, ThrowKind::Other, ""});

@@ -204,8 +204,8 @@ TEST_F(PresenceTest, ARefusalForNowIsSentAgainWithoutALine) {
     updatePresence("Exploring");
     pump();
     EXPECT_EQ(velmora_sim::lastActivity(), std::nullopt);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    pump();
+    // Discord asked for 10 ms; the pace's next slot comes later than that.
+    nextPresenceSlot();
     ASSERT_TRUE(velmora_sim::lastActivity().has_value());
     EXPECT_EQ(velmora_sim::lastActivity()->details, "Exploring");
     EXPECT_EQ(velmora_sim::journalOf(Op::UpdateRichPresence).size(), 2U);
@@ -220,6 +220,7 @@ TEST_F(PresenceTest, AThrowLeavesNoRequestInFlight) {
     updatePresence("Exploring");
     VELMORA_NATIVE(nativeClearPresence)(env, nullptr);
     EXPECT_EQ(velmora_sim::journalOf(Op::ClearRichPresence).size(), 1U);
+    nextPresenceSlot();
     updatePresence("Trading");
     EXPECT_EQ(velmora_sim::lastActivity()->details, "Trading");
 }
@@ -232,7 +233,7 @@ TEST_F(PresenceTest, APartyWithoutAMaximumIsKept) {
     for (jint const size : {0, 1, 5}) {
         VELMORA_NATIVE(nativeUpdatePresence)
         (env, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr, partyId, size, 0, JNI_TRUE, nullptr);
-        pump();
+        nextPresenceSlot();
         ASSERT_TRUE(velmora_sim::lastActivity().has_value());
         EXPECT_EQ(velmora_sim::lastActivity()->hasParty, size >= 1) << "size " << size;
         if (size >= 1) {
@@ -258,6 +259,7 @@ TEST_F(PresenceTest, FailuresToClearOrInviteAreSilent) {
         VELMORA_NATIVE(nativeClearPresence)(env, nullptr);
         velmora_sim::scriptFault({Op::SendActivityInvite, 1, kind, "gone"});
         EXPECT_FALSE(sendInvite("1001"));
+        nextPresenceSlot();
     }
     EXPECT_EQ(diagnostics->text(), "");
     EXPECT_EQ(pollInviteResult(), std::nullopt);

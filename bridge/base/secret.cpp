@@ -15,6 +15,16 @@ Secret Secret::taking(std::string& text) {
     return secret;
 }
 
+Secret Secret::copy() const {
+    if (!bytes_) {
+        return Secret();
+    }
+    Secret copied;
+    copied.bytes_ = std::make_shared<Bytes>();
+    copied.bytes_->text = bytes_->text;
+    return copied;
+}
+
 std::string const& Secret::text() const noexcept {
     // Built in place: the first call allocates nothing, so nothing can throw.
     static NoDestructor<std::string const> none;

@@ -17,6 +17,10 @@ public:
     // included, on every path.
     static Secret taking(std::string& text);
 
+    // The same bytes in a buffer of its own, wiped on its own: a holder that
+    // must wipe its copy without wiping another's.
+    Secret copy() const;
+
     // The bytes; an empty text for an empty secret.
     std::string const& text() const noexcept;
     bool empty() const noexcept { return !bytes_ || bytes_->text.empty(); }

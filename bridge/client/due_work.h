@@ -10,11 +10,10 @@
 #include <functional>
 #include <limits>
 
+#include "bridge/client/due_clock.h"
 #include "bridge/client/state.h"
 
 namespace velmora_discord {
-
-using DueClock = std::chrono::steady_clock;
 
 // Runs work from a pump, inside the SDK, once delay has passed, if epoch is
 // still current then.

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <chrono>
+#include <concepts>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "bridge/client/due_work.h"
@@ -22,14 +24,21 @@ struct Retry {
     std::weak_ptr<discordpp::Client> client;
     uint64_t epoch = 0;
     int failuresInARow = 0;
+    int unclearFailures = 0;
 
-    // The wait before the next try after this failed one: what Discord
-    // asked for, or the backoff.
-    std::chrono::milliseconds delayAfter(discordpp::ClientResult const& failure) {
+    // After a failed try: the wait before the next one (what Discord asked
+    // for, or the backoff), or std::nullopt when the failure is final, as a
+    // failure of unclear kind is once it has been tried again often enough.
+    std::optional<std::chrono::milliseconds> afterFailure(discordpp::ClientResult const& failure) {
+        FailureKind const kind = classify(failure);
+        if (kind == FailureKind::Final || (kind == FailureKind::Unclear && ++unclearFailures > kMostUnclearRetries)) {
+            return std::nullopt;
+        }
         return retryDelay(failure, ++failuresInARow);
     }
-    // The wait before the next try after one that could not be sent at all.
-    std::chrono::milliseconds delayAfterUnsent() { return backoffDelay(++failuresInARow); }
+    // The wait before the next try after one that could not be sent at all,
+    // or that failed with no result to read (a connection that dropped).
+    std::chrono::milliseconds backoff() { return backoffDelay(++failuresInARow); }
 };
 
 // A request: a copyable value with a Retry named retry and
@@ -40,17 +49,32 @@ concept RetriedRequest = std::copy_constructible<Request> && requires(Request re
     request.sendAgain(client);
 };
 
+// Runs work(client) from a pump once delay has passed, if the client of
+// epoch is still the current one and alive then; otherwise drops it. Every
+// wait of the library's for a client goes through here.
+template <class Work>
+requires std::invocable<Work&, discordpp::Client&>
+void runForClientAfter(std::weak_ptr<discordpp::Client> client, uint64_t epoch, std::chrono::milliseconds delay,
+                       Work work) VELMORA_EXCLUDES(g_socialMutex) {
+    scheduleDueWork(epoch, delay, [client = std::move(client), work = std::move(work)]() mutable {
+        runByThePump();
+        if (CallbackClient const entered{client}) {
+            work(*entered);
+        }
+    });
+}
+
 // Sends request again from a pump once delay has passed, if its client is
 // still the current one and alive then; otherwise it is dropped.
 template <RetriedRequest Request>
 void sendAgainAfter(std::chrono::milliseconds delay, Request request) VELMORA_EXCLUDES(g_socialMutex) {
+    std::weak_ptr<discordpp::Client> client = request.retry.client;
     uint64_t const epoch = request.retry.epoch;
-    scheduleDueWork(epoch, delay, [request = std::move(request)]() mutable {
-        runByThePump();
-        if (CallbackClient const client{request.retry.client}) {
-            request.sendAgain(*client);
-        }
-    });
+    runForClientAfter(std::move(client), epoch, delay,
+                      [request = std::move(request)](discordpp::Client& entered) mutable {
+                          runByThePump();
+                          request.sendAgain(entered);
+                      });
 }
 
 }  // namespace velmora_discord

@@ -1,5 +1,5 @@
-// What a failed request tells: whether Discord refused it for good or a later
-// try may get through, and when to try again.
+// What a failed request tells: whether Discord refused it for good, a later
+// try may get past it, or neither is known; and when to try again.
 #pragma once
 
 #include <chrono>
@@ -8,20 +8,29 @@
 
 namespace velmora_discord {
 
-// Discord refused the request, and the same request will never succeed:
-// AuthorizationFailed, or an HTTP 4xx that is not retryable (a spent or
-// unknown grant is HTTP 400 invalid_grant).
-bool isRefusal(discordpp::ClientResult const& result);
+enum class FailureKind {
+    // The same request will never succeed: the inputs failed validation, the
+    // client cannot make it, Discord refused the grant or the authorization
+    // (an HTTP 4xx that is not retryable and not 408), or it was aborted or
+    // its client destroyed.
+    Final,
+    // A later try may get past it: the network, anything Discord calls
+    // retryable, a timeout (HTTP 408), a rate limit (429), its server (5xx).
+    Transient,
+    // Neither: tried again a few times, then given up (kMostUnclearRetries).
+    Unclear,
+};
 
-// A failure a later try may get past: the network, anything Discord calls
-// retryable (a rate limit among them), or an HTTP 5xx.
-bool isTransient(discordpp::ClientResult const& result);
+FailureKind classify(discordpp::ClientResult const& failure);
+
+// How many times a failure of unclear kind is tried again before it counts as final.
+inline constexpr int kMostUnclearRetries = 5;
 
 // How long to wait after the failuresInARow-th failure in a row: 1 s
 // doubling up to 60 s.
 std::chrono::milliseconds backoffDelay(int failuresInARow);
 
 // The same, unless Discord asks for a wait of its own with RetryAfter.
-std::chrono::milliseconds retryDelay(discordpp::ClientResult const& result, int failuresInARow);
+std::chrono::milliseconds retryDelay(discordpp::ClientResult const& failure, int failuresInARow);
 
 }  // namespace velmora_discord

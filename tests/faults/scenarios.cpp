@@ -150,7 +150,7 @@ void ScenarioTest::prepare(Scenario scenario) {
         case Scenario::ClearPresence:
             ASSERT_TRUE(init());
             updateFullPresence();
-            pump();  // the update answers, so the clear goes at once
+            nextPresenceSlot();  // the update answers and its slot passes, so the clear goes at once
             break;
         case Scenario::SendInvite:
             signInInteractively();

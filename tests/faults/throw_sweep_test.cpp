@@ -37,6 +37,7 @@ constexpr ThrowPair kThrowPairs[] = {
     {Scenario::Init, Op::AddLogCallback},
     {Scenario::Init, Op::SetActivityJoinCallback},
     {Scenario::Init, Op::SetStatusChangedCallback},
+    {Scenario::Init, Op::SetTokenExpirationCallback},
     {Scenario::Init, Op::RegisterLaunchCommand},
     {Scenario::Init, Op::SetApplicationId},
     {Scenario::Init, Op::RefreshToken},

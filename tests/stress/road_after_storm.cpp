@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "bridge/client/due_clock.h"
 #include "bridge/client/status_texts.h"
 #include "velmora_sim.h"
 
@@ -18,7 +19,7 @@ namespace text = velmora_discord::status_text;
 using Status = discordpp::Client::Status;
 
 // Far more than a sign-in and the connection take, one step per pump, and
-// the waits Discord's rate limits in the storm ask for (a few milliseconds).
+// the waits Discord's rate limits and backoffs ask for.
 constexpr int kMostPumps = 100;
 constexpr auto kPumpInterval = std::chrono::milliseconds(1);
 // A player who finds the sign-in waiting clicks again; more than the attempts
@@ -28,9 +29,16 @@ constexpr int kFramesBeforeAnotherClick = 5;
 
 std::string statusLine(GameCalls& calls) { return narrowed(calls.socialStatus().value_or(u"")).value_or(""); }
 
-// One frame, then a little time for a retry that waits out a rate limit.
+// A second of the game's and Discord's time passes with each frame, so a
+// retry that waits out a backoff or a rate limit, and the presence's pace,
+// come within the pumps below.
+constexpr auto kTimeEachFrame = std::chrono::seconds(1);
+
+// One frame, then a little time for what the network still delivers.
 void frame(GameCalls& calls) {
     calls.runCallbacks();
+    velmora_discord::advanceDueClock(kTimeEachFrame);
+    velmora_sim::advanceClock(kTimeEachFrame);
     std::this_thread::sleep_for(kPumpInterval);
 }
 

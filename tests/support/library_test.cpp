@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "bridge/client/due_clock.h"
+
 namespace velmora_tests {
 namespace {
 
@@ -99,6 +101,16 @@ void LibraryTest::pump(int times) {
     for (int run = 0; run < times; ++run) {
         VELMORA_NATIVE(nativeRunCallbacks)(env, nullptr);
     }
+}
+
+void LibraryTest::advance(std::chrono::milliseconds by) {
+    velmora_discord::advanceDueClock(by);
+    velmora_sim::advanceClock(by);
+}
+
+void LibraryTest::nextPresenceSlot() {
+    advance(std::chrono::seconds(4));
+    pump();
 }
 
 void LibraryTest::shutdown() { VELMORA_NATIVE(nativeShutdown)(env, nullptr); }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,12 @@ protected:
     bool init(std::string_view launchCommand = {}, std::optional<std::string> savedToken = std::nullopt,
               jlong applicationId = kApplicationId);
     void pump(int times = 1);
+    // Moves the library's clock and the simulated Discord's on together, as
+    // time passing would: what waits for its time is due at the next pump.
+    void advance(std::chrono::milliseconds by);
+    // Lets the pace Discord takes presence at pass, and pumps: a presence
+    // request waiting for its slot goes.
+    void nextPresenceSlot();
     void shutdown();
     std::string status();
     bool authorize();

@@ -75,7 +75,8 @@ final class GameLoop {
         runUntil(expectation, roundTrips, 0, reached);
     }
 
-    private void runUntil(String expectation, int roundTrips, long waitMillis, BooleanSupplier reached) {
+    /** The same, for what comes after the library has waited up to waitMillis for its time. */
+    void runUntil(String expectation, int roundTrips, long waitMillis, BooleanSupplier reached) {
         long budget = roundTrips * framesPerRoundTrip + 2 * TimeUnit.MILLISECONDS.toNanos(waitMillis) / tickNanos;
         for (int frames = 0; !reached.getAsBoolean(); ++frames) {
             if (frames == budget) {
@@ -91,6 +92,11 @@ final class GameLoop {
         for (int i = 0; i < count; ++i) {
             runFrame();
         }
+    }
+
+    /** How many times the status line has changed. */
+    int statusChanges() {
+        return statusLinesSeen.size();
     }
 
     /** How many refresh tokens the library handed over, all saved. */

@@ -8,6 +8,7 @@ import static net.quorvane.Velmora.discord.texts.GameTexts.INVITE_REJECTED;
 import static net.quorvane.Velmora.discord.texts.GameTexts.INVITE_SENT;
 import static net.quorvane.Velmora.discord.texts.GameTexts.NOT_SIGNED_IN;
 import static net.quorvane.Velmora.discord.texts.GameTexts.OPENING_AUTHORIZATION;
+import static net.quorvane.Velmora.discord.texts.GameTexts.RECONNECTING;
 import static net.quorvane.Velmora.discord.texts.GameTexts.RESTORING;
 import static net.quorvane.Velmora.discord.texts.GameTexts.SESSION_EXPIRED;
 import static net.quorvane.Velmora.discord.texts.GameTexts.UNREACHABLE;
@@ -45,8 +46,16 @@ final class Scenarios {
     // the code exchange or the refresh, the token update, three connection steps.
     private static final int SIGN_IN_ROUND_TRIPS = 6;
     private static final int RESTORE_ROUND_TRIPS = 5;
+    // A connection's three steps; a renewal's refresh and token update.
+    private static final int CONNECT_ROUND_TRIPS = 3;
+    private static final int RENEWAL_ROUND_TRIPS = 2;
     // How long the library may wait before it tries Discord again after its first failure.
     private static final long FIRST_RETRY_WAIT_MILLIS = 1_000;
+    // The library sends presence at Discord's pace, a request every four seconds.
+    private static final long PRESENCE_PACE_MILLIS = 4_000;
+    // How long Discord's SDK reconnects by itself before it gives up, and a drop longer than that.
+    private static final long SDK_RECONNECT_MILLIS = 30_000;
+    private static final long NETWORK_DROP_MILLIS = 60_000;
 
 
     private static final String PARTY_ID = "fleet-4821";
@@ -63,6 +72,10 @@ final class Scenarios {
             new Scenario("friends", "the friends list", Need.SIGNED_IN, this::friends),
             new Scenario("invite", "inviting friends, and the outcomes", Need.SIGNED_IN, this::invite),
             new Scenario("join", "joining a friend's game from Discord", Need.SIGNED_IN, this::join),
+            new Scenario("dropped-connection", "the network drops mid-game for a minute, and the game comes back",
+                    Need.SIGNED_IN, this::droppedConnection),
+            new Scenario("token-renewal", "a week into the session, the token is renewed without a flicker",
+                    Need.SIGNED_IN, this::tokenRenewal),
             new Scenario("second-start", "the next start restores the saved session", Need.SAVED_SESSION,
                     this::secondStart),
             new Scenario("offline-start", "a start without a network, which connects once it is back",
@@ -189,6 +202,36 @@ final class Scenarios {
         transcript.event(Actor.GAME, "joins the party the secret names");
     }
 
+    private void droppedConnection() {
+        transcript.event(Actor.DISCORD, "(the player's network drops for a minute)");
+        SimulatedDiscord.networkDownFor(NETWORK_DROP_MILLIS);
+        loop.runUntilStatuses(List.of(RECONNECTING), 1);
+        transcript.event(Actor.DISCORD, "(half a minute later the SDK stops trying by itself)");
+        SimulatedDiscord.advanceClock(SDK_RECONNECT_MILLIS);
+        loop.runUntilStatuses(List.of(UNREACHABLE), 1);
+        transcript.event(Actor.DISCORD, "(the network is back)");
+        SimulatedDiscord.advanceClock(NETWORK_DROP_MILLIS - SDK_RECONNECT_MILLIS);
+        int saved = loop.refreshTokensSaved();
+        int authorizations = SimulatedDiscord.journal("Authorize").size();
+        loop.runUntilStatuses(List.of(CONNECTED), CONNECT_ROUND_TRIPS, FIRST_RETRY_WAIT_MILLIS);
+        require(loop.refreshTokensSaved() == saved, "the library refreshed the session for a dropped connection");
+        require(SimulatedDiscord.journal("Authorize").size() == authorizations, "the player was asked to sign in");
+        transcript.event(Actor.GAME, "connected again by itself: no browser, no new sign-in");
+    }
+
+    private void tokenRenewal() {
+        int saved = loop.refreshTokensSaved();
+        int statusChanges = loop.statusChanges();
+        transcript.event(Actor.DISCORD, "(the SDK finds the access token near its expiry)");
+        SimulatedDiscord.signalTokenExpiring();
+        loop.runUntil("the renewed session's refresh token", RENEWAL_ROUND_TRIPS,
+                () -> loop.refreshTokensSaved() == saved + 1);
+        loop.runFrames(2);
+        require(loop.statusChanges() == statusChanges && CONNECTED.equals(loop.statusLine()),
+                "the status line changed while the token was renewed");
+        transcript.event(Actor.GAME, "the status line read \"" + CONNECTED + "\" at every frame");
+    }
+
     private void secondStart() {
         quitGame();
         startGame();
@@ -198,10 +241,11 @@ final class Scenarios {
         int saved = loop.refreshTokensSaved();
         loop.runUntilStatuses(List.of(CONNECTING, CONNECTED), RESTORE_ROUND_TRIPS);
         require(loop.refreshTokensSaved() == saved + 1, "the restored session's new refresh token was not saved");
-        // Connecting clears presence set before; the library shows it again.
-        Map<String, String> shown = SimulatedDiscord.lastActivity();
-        require(shown != null && MAIN_MENU.equals(shown.get("details")),
-                "Discord lost the presence the game set before it connected");
+        // Connecting clears presence set before; the library shows it again, at Discord's pace.
+        loop.runUntil("the presence shown again", 1, PRESENCE_PACE_MILLIS, () -> {
+            Map<String, String> shown = SimulatedDiscord.lastActivity();
+            return shown != null && MAIN_MENU.equals(shown.get("details"));
+        });
         transcript.event(Actor.DISCORD, "shows \"" + MAIN_MENU + "\" once connected");
     }
 
@@ -306,8 +350,9 @@ final class Scenarios {
         require(sent, "the invite was not handed to Discord");
     }
 
+    // An invite goes once the presence that makes the activity joinable has answered, at Discord's pace.
     private void expectInviteOutcome(String expected) {
-        loop.runUntil("the invite outcome", 1, loop::hasInviteOutcome);
+        loop.runUntil("the invite outcome", 1, PRESENCE_PACE_MILLIS, loop::hasInviteOutcome);
         String outcome = loop.takeInviteOutcome();
         require(expected.equals(outcome),
                 "the invite outcome was \"" + outcome + "\" instead of \"" + expected + "\"");

@@ -6,6 +6,7 @@ import static org.junit.jupiter.api.Assertions.assertNotNull;
 import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import java.util.concurrent.TimeUnit;
 import net.quorvane.Velmora.discord.sim.SimulatedDiscord;
 import net.quorvane.Velmora.discord.texts.GameTexts;
 import org.junit.jupiter.api.AfterEach;
@@ -25,7 +26,7 @@ class InstanceRoadTest {
     }
 
     @Test
-    void signInPresenceFriendsInviteAndJoin() {
+    void signInPresenceFriendsInviteAndJoin() throws InterruptedException {
         SimulatedDiscord.setRelationships(SimulatedDiscord.Relationship.of(42, 1).displayName("Alice")
                 .avatarUrl("https://cdn.example/42.png").status(0));
         assertTrue(backend.nativeInit(APPLICATION_ID, "velmora --from-discord", null));
@@ -53,7 +54,14 @@ class InstanceRoadTest {
         backend.nativeRunCallbacks();
         assertEquals("join-fleet-7", backend.nativePollJoinSecret());
 
+        // The clear goes at Discord's pace, four seconds after the update: the
+        // game's frames run on meanwhile, on the real clock of the shipped library.
         backend.nativeClearPresence();
+        long giveUpAt = System.nanoTime() + TimeUnit.SECONDS.toNanos(10);
+        while (SimulatedDiscord.lastActivity() != null && System.nanoTime() < giveUpAt) {
+            backend.nativeRunCallbacks();
+            Thread.sleep(10);
+        }
         assertNull(SimulatedDiscord.lastActivity());
         backend.nativeShutdown();
         assertEquals(GameTexts.NOT_SIGNED_IN, backend.nativeSocialStatus());

@@ -38,6 +38,7 @@ class InvitesTest {
                 Relationship.of(Long.parseLong(BLOCKED_ID), BLOCKED_TYPE));
         Road.signInInteractively();
         Road.showJoinableActivity();
+        Road.advance(Road.PRESENCE_PACE_MILLIS);  // each test's first request goes at once
     }
 
     @AfterEach
@@ -177,7 +178,8 @@ class InvitesTest {
                 "join-fleet-8");
         assertTrue(SocialSdkBackend.nativeSendActivityInvite(FRIEND_ID));
         assertTrue(SimulatedDiscord.journal("SendActivityInvite").isEmpty(), "the invite went before the update");
-        Road.pump();  // the update answers; the invite goes
+        // At Discord's pace, after the clear: the update goes and answers, then the invite goes.
+        Road.nextPresenceSlot();
         assertEquals(1, SimulatedDiscord.journal("SendActivityInvite").size());
         Road.pump();
         assertEquals(SENT, SocialSdkBackend.nativePollInviteResult());
@@ -190,10 +192,35 @@ class InvitesTest {
         SocialSdkBackend.nativeUpdatePresence("Exploring", "", 0, "", "", "", "", "fleet-9", 2, 4, true,
                 "join-fleet-9");
         assertTrue(SocialSdkBackend.nativeSendActivityInvite(FRIEND_ID));
-        Road.pumpUntil(() -> !SimulatedDiscord.journal("SendActivityInvite").isEmpty(), Road.TIMEOUT_MILLIS);
+        Road.pump();  // refused for now
+        Road.nextPresenceSlot();  // sent again, after the 50 ms Discord asked for, at its pace
+        Road.pump();  // taken: the invite goes
+        assertEquals(1, SimulatedDiscord.journal("SendActivityInvite").size());
         assertEquals(3, SimulatedDiscord.journal("UpdateRichPresence").size(),
                 "not the joinable activity of the set-up, the refused update and that update again");
         Road.pump();
         assertEquals(SENT, SocialSdkBackend.nativePollInviteResult());
+    }
+
+    /**
+     * Discord asks the presence to wait longer than a player waits for an
+     * invite: the invite goes after five seconds all the same, and its outcome
+     * comes within ten.
+     */
+    @Test
+    void anInviteBehindALongRateLimitHasItsOutcomeWithinTenSeconds() {
+        SimulatedDiscord.scriptOutcome("UpdateRichPresence", Outcome.rateLimited(30));
+        SocialSdkBackend.nativeUpdatePresence("Exploring", "", 0, "", "", "", "", "fleet-9", 2, 4, true,
+                "join-fleet-9");
+        assertTrue(SocialSdkBackend.nativeSendActivityInvite(FRIEND_ID));
+        Road.pump();  // refused for 30 s
+        long waited = 0;
+        for (; waited < 10_000 && SocialSdkBackend.nativePollInviteResult() == null; waited += 500) {
+            Road.advance(500);
+            Road.pump();
+        }
+        assertTrue(waited < 10_000, "the invite had no outcome within ten seconds");
+        assertEquals(1, SimulatedDiscord.journal("SendActivityInvite").size());
+        assertEquals(2, SimulatedDiscord.journal("UpdateRichPresence").size(), "the presence went during its wait");
     }
 }

@@ -34,11 +34,13 @@ class PresenceAcrossConnectingTest {
                     Road.init(SimulatedDiscord.mintRefreshToken());
                     Road.showDetails(MAIN_MENU);
                     Road.pump(Road.RESTORE_PUMPS);
+                    Road.nextPresenceSlot();  // shown again, at Discord's pace
                 }),
                 arguments("an interactive sign-in", (Runnable) () -> {
                     Road.init();
                     Road.showDetails(MAIN_MENU);
                     Road.authorizeAndConnect();
+                    Road.nextPresenceSlot();
                 }),
                 arguments("presence set once connected", (Runnable) () -> {
                     Road.signInInteractively();
@@ -60,6 +62,7 @@ class PresenceAcrossConnectingTest {
         Road.showDetails("Loading");
         Road.showDetails(MAIN_MENU);
         Road.pump(Road.RESTORE_PUMPS);
+        Road.nextPresenceSlot();
         assertEquals(MAIN_MENU, Road.shownDetails());
     }
 
@@ -97,6 +100,7 @@ class PresenceAcrossConnectingTest {
         SimulatedDiscord.queueStatus(Road.CLIENT_READY);
         Road.pump();
         Road.assertStatus(Road.CONNECTED_TEXT);
+        Road.nextPresenceSlot();
         assertEquals(MAIN_MENU, Road.shownDetails());
         assertEquals(2, updatesSubmitted());
     }

@@ -41,7 +41,9 @@ class PresenceQueueTest {
         Road.showDetails("Trading");
         SocialSdkBackend.nativeClearPresence();
         assertEquals(List.of("Docking"), detailsSubmitted(), "a second request went while one was in flight");
-        Road.pump();
+        Road.pump();  // Docking answers; the newest request waits for Discord's pace
+        assertEquals(0, SimulatedDiscord.journal("ClearRichPresence").size(), "a request went before its slot");
+        Road.nextPresenceSlot();
         assertNull(SimulatedDiscord.lastActivity(), "the newest request, a clear, was not the one sent");
         assertEquals(List.of("Docking"), detailsSubmitted(), "an older request went after a newer one");
         assertEquals(1, SimulatedDiscord.journal("ClearRichPresence").size());
@@ -54,7 +56,8 @@ class PresenceQueueTest {
         Road.showDetails("Docking");
         Road.pump();  // refused for now
         assertNull(SimulatedDiscord.lastActivity());
-        Road.pumpUntil(() -> "Docking".equals(Road.shownDetails()), Road.TIMEOUT_MILLIS);
+        Road.nextPresenceSlot();  // later than the 50 ms Discord asked for
+        assertEquals("Docking", Road.shownDetails());
         assertEquals(List.of("Docking", "Docking"), detailsSubmitted());
     }
 
@@ -66,7 +69,8 @@ class PresenceQueueTest {
         Road.pump();
         Road.showDetails("Trading");
         assertEquals(List.of("Docking"), detailsSubmitted(), "the newer update went during Discord's wait");
-        Road.pumpUntil(() -> "Trading".equals(Road.shownDetails()), Road.TIMEOUT_MILLIS);
+        Road.nextPresenceSlot();
+        assertEquals("Trading", Road.shownDetails());
         assertEquals(List.of("Docking", "Trading"), detailsSubmitted());
     }
 
@@ -85,8 +89,29 @@ class PresenceQueueTest {
         Road.showDetails("In the main menu");
         SimulatedDiscord.releaseHeld("UpdateRichPresence");
         Road.pump(3);
+        Road.nextPresenceSlot();
         assertEquals("In the main menu", Road.shownDetails());
         assertEquals(List.of("Loading", "In the main menu"), detailsSubmitted());
+    }
+
+    /**
+     * A hundred updates in two seconds make a request at once, the newest at
+     * the next slot, and nothing more: Discord ends up showing the last.
+     */
+    @Test
+    void aBurstGoesAtDiscordsPaceAndEndsShowingTheLast() {
+        Road.signInInteractively();
+        for (int update = 0; update < 100; ++update) {
+            Road.showDetails("state " + update);
+            Road.advance(20);
+            Road.pump();
+        }
+        Road.nextPresenceSlot();
+        Road.nextPresenceSlot();
+        assertEquals("state 99", Road.shownDetails());
+        List<String> submitted = detailsSubmitted();
+        assertTrue(submitted.size() <= 3, "more than one request every four seconds: " + submitted.size());
+        assertEquals(List.of(), List.of(SimulatedDiscord.contractBreaches()));
     }
 
     /** A game that sets its presence whenever its state changes, from two threads, under Discord's rate limit. */
@@ -124,8 +149,9 @@ class PresenceQueueTest {
         }
         Road.awaitResult(frames);
         Road.showDetails("Docked at Orion");
-        Road.pumpUntil(() -> "Docked at Orion".equals(Road.shownDetails()) && SimulatedDiscord.queuedCallbacks() == 0,
-                Road.TIMEOUT_MILLIS);
+        for (int slot = 0; slot < 10 && !"Docked at Orion".equals(Road.shownDetails()); ++slot) {
+            Road.nextPresenceSlot();
+        }
         assertEquals("Docked at Orion", Road.shownDetails());
         assertEquals(List.of(), List.of(SimulatedDiscord.contractBreaches()));
         List<String> submitted = detailsSubmitted();

@@ -256,6 +256,7 @@ class PresenceTest {
         assertNotNull(SimulatedDiscord.lastActivity());
         Road.pump();  // the update answers
         SocialSdkBackend.nativeClearPresence();
+        Road.nextPresenceSlot();
         assertNull(SimulatedDiscord.lastActivity());
         assertEquals(1, SimulatedDiscord.journal("ClearRichPresence").size());
     }

@@ -15,6 +15,7 @@ import java.util.function.BooleanSupplier;
 import java.util.function.Supplier;
 import java.util.stream.Stream;
 import net.quorvane.Velmora.discord.sim.SimulatedDiscord;
+import net.quorvane.Velmora.discord.testing.Clocks;
 import net.quorvane.Velmora.discord.texts.GameTexts;
 import org.junit.jupiter.params.provider.Arguments;
 
@@ -65,6 +66,8 @@ final class Road {
     static final long TIMEOUT_MILLIS = 30_000;
     /** Longer than the library's first wait before it sends a request again (1 s). */
     static final long FIRST_RETRY_MILLIS = 3_000;
+    /** The pace the library sends presence to Discord at: a request every 4 s. */
+    static final long PRESENCE_PACE_MILLIS = 4_000;
 
     private static final List<String> statusLinesSeen = new ArrayList<>();
 
@@ -98,6 +101,17 @@ final class Road {
         for (int i = 0; i < times; ++i) {
             pump();
         }
+    }
+
+    /** Time passes for the library and the simulated Discord: what waits for its time goes at the next pump. */
+    static void advance(long millis) {
+        Clocks.advance(millis);
+    }
+
+    /** The pace Discord takes presence at passes, and a frame: a presence request waiting for its slot goes. */
+    static void nextPresenceSlot() {
+        advance(PRESENCE_PACE_MILLIS);
+        pump();
     }
 
     /** Pumps, as the game's frames do, until the status line reads expected or the time is up. */

@@ -12,6 +12,7 @@ import java.util.concurrent.atomic.AtomicBoolean;
 import java.util.concurrent.locks.LockSupport;
 import net.quorvane.Velmora.discord.SocialSdkBackend;
 import net.quorvane.Velmora.discord.sim.SimulatedDiscord;
+import net.quorvane.Velmora.discord.testing.Clocks;
 import net.quorvane.Velmora.discord.texts.GameTexts;
 
 /**
@@ -23,9 +24,10 @@ import net.quorvane.Velmora.discord.texts.GameTexts;
 final class RoadAfterStorm {
     /**
      * Far more than a sign-in and the connection take, one step per pump,
-     * each a millisecond apart for the waits the storm's rate limits ask for.
+     * and the waits the backoffs and rate limits ask for.
      */
     private static final int MOST_PUMPS = 100;
+    private static final long SECOND_EACH_FRAME = 1_000;
     /** A player who finds the sign-in waiting clicks again; more than the storm can leave unanswered. */
     private static final int MOST_CLICKS = 40;
     private static final int FRAMES_BEFORE_ANOTHER_CLICK = 5;
@@ -57,9 +59,14 @@ final class RoadAfterStorm {
         assertEquals(0, SimulatedDiscord.queuedCallbacks(), "Discord never settled");
     }
 
-    /** One frame, then a little time for a retry that waits out a rate limit. */
+    /**
+     * One frame; a second of the library's and Discord's time passes with it,
+     * so a backoff, a rate limit and the presence's pace come within the
+     * pumps here, and a little real time for what the network still delivers.
+     */
     private static void frame() {
         SocialSdkBackend.nativeRunCallbacks();
+        Clocks.advance(SECOND_EACH_FRAME);
         LockSupport.parkNanos(1_000_000);
     }
 
