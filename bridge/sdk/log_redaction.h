@@ -6,10 +6,15 @@
 
 namespace velmora_discord {
 
-// Blanks, in place, what follows the shapes secrets take in such lines: the
-// word after "Bearer ", and the values of access_token, refresh_token, code
-// and code_verifier as JSON fields or form fields. Each blanked byte becomes
-// '*'. Allocates nothing and takes no lock.
+// Blanks, in place, the values of the shapes secrets take in such lines:
+// the word after "Bearer" and white space; an Authorization header's
+// credentials, whatever its scheme; and the values of the fields
+// access_token, refresh_token, id_token, code, code_verifier,
+// client_secret and token, their names in snake or camel case and any case,
+// as JSON string fields (also quoted inside a JSON string, \"name\":\"value\"),
+// or after = or : with or without spaces. A quoted value goes whole, an
+// escaped quote within it too. Each blanked byte becomes '*'. Allocates
+// nothing and takes no lock.
 void blankSecrets(std::string& line) noexcept;
 
 }  // namespace velmora_discord

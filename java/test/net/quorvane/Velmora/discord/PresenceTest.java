@@ -7,19 +7,12 @@ import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.params.provider.Arguments.arguments;
 
-import java.io.File;
-import java.lang.management.ManagementFactory;
-import java.nio.charset.StandardCharsets;
-import java.nio.file.Path;
-import java.util.ArrayList;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
-import java.util.concurrent.TimeUnit;
 import java.util.stream.Stream;
 import net.quorvane.Velmora.discord.sim.SimulatedDiscord;
 import org.junit.jupiter.api.AfterEach;
-import org.junit.jupiter.api.Assertions;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
@@ -211,27 +204,9 @@ class PresenceTest {
 
     @Test
     void aTooLongIdentifierIsOneDiagnosticLineWithoutItsContent() throws Exception {
-        Process child = new ProcessBuilder(childJvm(TooLongIdentifiers.class)).redirectOutput(
-                ProcessBuilder.Redirect.DISCARD).start();
-        String diagnostics = new String(child.getErrorStream().readAllBytes(), StandardCharsets.UTF_8);
-        assertTrue(child.waitFor(Road.TIMEOUT_MILLIS, TimeUnit.MILLISECONDS), "the JVM did not end");
-        assertEquals(0, child.exitValue(), "the activity Discord kept differs");
         assertEquals("[DiscordSDK] nativeUpdatePresence: partyId longer than 128 characters; party left out\n"
                 + "[DiscordSDK] nativeUpdatePresence: joinSecret longer than 128 characters; secrets left out\n",
-                diagnostics);
-    }
-
-    /** A JVM with this one's options running mainClass, with the classes it needs on its class path. */
-    private static List<String> childJvm(Class<?> mainClass) throws Exception {
-        List<String> classPath = new ArrayList<>();
-        for (Class<?> needed : List.of(mainClass, SocialSdkBackend.class, SimulatedDiscord.class, Assertions.class)) {
-            classPath.add(Path.of(needed.getProtectionDomain().getCodeSource().getLocation().toURI()).toString());
-        }
-        List<String> command = new ArrayList<>();
-        command.add(ProcessHandle.current().info().command().orElseThrow());
-        command.addAll(ManagementFactory.getRuntimeMXBean().getInputArguments());
-        command.addAll(List.of("-cp", String.join(File.pathSeparator, classPath), mainClass.getName()));
-        return command;
+                ChildJvm.diagnosticsOf(TooLongIdentifiers.class));
     }
 
     static Stream<Arguments> clientStates() {
