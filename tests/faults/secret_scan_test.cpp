@@ -62,6 +62,7 @@ public:
     using LibraryTest::init;
     using LibraryTest::pump;
     using LibraryTest::signInInteractively;
+    using LibraryTest::takeRefreshToken;
 
     // One native call, its frees recorded as a step of the road.
     void step(std::string label, std::function<void()> const& call) {
@@ -233,6 +234,33 @@ SignInRoad const kRoads[] = {
          test.pump();
      },
      [](SecretScanTest& test) { test.initRecorded(); }},
+    {"ClosedSessionRestoredWithTheLibrarysToken",
+     [](SecretScanTest& test) {
+         test.signedInWithATokenPending();
+         test.takeRefreshToken();
+         test.issueShort(Op::RefreshToken, kNewerRefreshToken);
+     },
+     [](SecretScanTest& test) {
+         velmora_sim::revokeAccessTokens();
+         test.pumpRecorded(1 + kRestorePumps);
+         test.takeRefreshTokenRecorded();
+     }},
+    {"ExpiringTokenRenewed",
+     [](SecretScanTest& test) {
+         test.signedInWithATokenPending();
+         test.issueShort(Op::RefreshToken, kNewerRefreshToken);
+     },
+     [](SecretScanTest& test) {
+         velmora_sim::signalTokenExpiring();
+         test.pumpRecorded(3);
+         test.takeRefreshTokenRecorded();
+     }},
+    {"ShutdownWipesTheLibrarysToken",
+     [](SecretScanTest& test) {
+         test.signedInWithATokenPending();
+         test.takeRefreshToken();
+     },
+     [](SecretScanTest& test) { test.shutdownRecorded(); }},
     {"AbandonedSignIn",
      [](SecretScanTest& test) {
          velmora_sim::scriptOutcome(Op::Authorize, velmora_sim::unanswered());

@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "bridge/client/due_clock.h"
 #include "diagnostic_lines.h"
 #include "game_calls.h"
 #include "invariants.h"
@@ -286,10 +287,12 @@ protected:
     // What the network brings besides completions: status changes, join
     // secrets (an empty one now and then), Discord failing as it does (a
     // rate limit on a refresh, an exchange or a presence update, a player who
-    // never answers an authorization), now and then an answer that arrives
-    // even after its client was dropped and, rarely, log lines of every
-    // severity (each is written once per live client, and the fixture reads
-    // them all back for secrets).
+    // never answers an authorization, a network that drops for up to a
+    // minute, a session closed, a token about to expire, a reconnect that
+    // never ends), time passing, now and then an answer that arrives even
+    // after its client was dropped and, rarely, log lines of every severity
+    // (each is written once per live client, and the fixture reads them all
+    // back for secrets).
     void driveDiscord(uint64_t seed) {
         static constexpr velmora_sim::Op kAnsweredAnyway[] = {velmora_sim::Op::Authorize, velmora_sim::Op::GetToken,
                                                               velmora_sim::Op::RefreshToken,
@@ -319,6 +322,19 @@ protected:
             } else if (pick == 189) {
                 velmora_sim::emitLog("stress line " + std::to_string(joinSequence_),
                                      static_cast<discordpp::LoggingSeverity>(1 + random() % 4));
+            } else if (pick < 192) {
+                velmora_sim::networkDownFor(std::chrono::milliseconds(random() % 60'000));
+            } else if (pick == 192) {
+                velmora_sim::revokeAccessTokens();
+            } else if (pick < 195) {
+                velmora_sim::signalTokenExpiring();
+            } else if (pick == 195) {
+                velmora_sim::stickInReconnecting();
+            } else if (pick < 200) {
+                // Time passes, for the library's waits and Discord's alike.
+                auto const passing = std::chrono::milliseconds(random() % 5'000);
+                velmora_discord::advanceDueClock(passing);
+                velmora_sim::advanceClock(passing);
             }
             ++calls_[kDriver];
             pause(random, 200us);

@@ -4,12 +4,15 @@ import java.util.Random;
 import java.util.concurrent.locks.LockSupport;
 import net.quorvane.Velmora.discord.sim.SimulatedDiscord;
 import net.quorvane.Velmora.discord.sim.SimulatedDiscord.Outcome;
+import net.quorvane.Velmora.discord.testing.Clocks;
 
 /**
  * What the network brings besides completions, from a thread of its own:
  * status changes, join secrets (an empty one now and then), Discord failing
  * as it does (a rate limit on a refresh, an exchange or a presence update, a
- * player who never answers an authorization), now and then an answer that
+ * player who never answers an authorization, a network that drops for up to
+ * a minute, a session closed, a token about to expire, a reconnect that never
+ * ends), time passing, now and then an answer that
  * arrives even after its client was dropped and, rarely, log lines of every
  * severity (each is written once per live client).
  */
@@ -49,6 +52,16 @@ final class DiscordDriver implements Runnable {
                 SimulatedDiscord.scriptOutcome("Authorize", Outcome.unanswered());
             } else if (pick == 189) {
                 SimulatedDiscord.emitLog("stress line " + run.joinSequence.get(), 1 + random.nextInt(4), false);
+            } else if (pick < 192) {
+                SimulatedDiscord.networkDownFor(random.nextInt(60_000));
+            } else if (pick == 192) {
+                SimulatedDiscord.revokeAccessTokens();
+            } else if (pick < 195) {
+                SimulatedDiscord.signalTokenExpiring();
+            } else if (pick == 195) {
+                SimulatedDiscord.stickInReconnecting();
+            } else if (pick < 200) {
+                Clocks.advance(random.nextInt(5_000));  // time passes, for the library and Discord alike
             }
             run.counted(thread);
             LockSupport.parkNanos(1 + (long) (random.nextDouble() * MOST_NANOS_BETWEEN_EVENTS));
