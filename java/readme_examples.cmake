@@ -10,23 +10,15 @@
 
 file(READ "${README}" readme)
 
-# The first ```<language> block after the line "<!-- example: <label> ...".
-function(example_after label language out)
-    string(FIND "${readme}" "<!-- example: ${label}" marker_at)
-    if(marker_at EQUAL -1)
-        message(FATAL_ERROR "README.md has no example marked \"${label}\"")
-    endif()
-    string(SUBSTRING "${readme}" ${marker_at} -1 rest)
-    set(opening "```${language}\n")
-    string(FIND "${rest}" "${opening}" opening_at)
-    string(FIND "${rest}" "\n```\n" closing_at)
-    if(opening_at EQUAL -1 OR closing_at EQUAL -1)
-        message(FATAL_ERROR "README.md's example \"${label}\" is not followed by a ```${language} block")
-    endif()
-    string(LENGTH "${opening}" opening_length)
-    math(EXPR code_at "${opening_at} + ${opening_length}")
-    math(EXPR code_length "${closing_at} + 1 - ${code_at}")
-    string(SUBSTRING "${rest}" ${code_at} ${code_length} code)
+include(${CMAKE_CURRENT_LIST_DIR}/../tests/readme_example.cmake)
+macro(example_after label language out)
+    readme_example("${readme}" "${label}" ${language} ${out})
+endmacro()
+
+# Java code without its doc comments: those of the shipped class are for its
+# javadoc, and the README's declaration shows the code alone.
+function(without_doc_comments text out)
+    string(REGEX REPLACE "\n */\\*\\*[^\n]*(\n +\\*[^\n]*)*" "" code "${text}")
     set(${out} "${code}" PARENT_SCOPE)
 endfunction()
 
@@ -43,8 +35,10 @@ endfunction()
 
 example_after("natives declaration" java declaration)
 file(READ "${DECLARATION}" declared)
+without_doc_comments("${declaration}" declaration)
+without_doc_comments("${declared}" declared)
 if(NOT declaration STREQUAL declared)
-    message(FATAL_ERROR "README.md's declaration of the natives differs from ${DECLARATION}")
+    message(FATAL_ERROR "README.md's declaration of the natives differs from ${DECLARATION}, doc comments aside")
 endif()
 
 example_after("simulator test" java example)
