@@ -11,13 +11,18 @@
 #         -P check_maven_game.cmake
 # Prints "Skipped: <why>" when Maven or a plugin is not installed.
 
+set(missing)
+if(NOT EXISTS "${MAVEN}")
+    set(missing "Maven")
+endif()
 foreach(plugin IN LISTS PLUGINS)
     if(NOT EXISTS "${DEBIAN_REPOSITORY}/${plugin}")
-        set(missing "${DEBIAN_REPOSITORY}/${plugin}")
+        list(APPEND missing "${DEBIAN_REPOSITORY}/${plugin}")
     endif()
 endforeach()
-if(NOT MAVEN OR missing)
-    message("Skipped: Maven or its plugins are not installed (${missing}); make packages installs them")
+if(missing)
+    list(JOIN missing ", " missing)
+    message("Skipped: not installed: ${missing} (make packages installs them)")
     return()
 endif()
 
