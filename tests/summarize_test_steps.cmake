@@ -3,7 +3,9 @@
 # why; from what the steps left in RESULTS: <step>.xml, the JUnit file of its
 # ctest run, or <step>.passed for a step without tests. A step that left
 # neither failed, or did not get to run.
-#   cmake -DRESULTS=<folder> "-DSTEPS=<step names>" -P summarize_test_steps.cmake
+#   cmake -DRESULTS=<folder> "-DSTEPS=<step names, separated by spaces>" -P summarize_test_steps.cmake
+
+separate_arguments(STEPS)
 
 # Why the test skipped: its "Skipped: <why>" line, else GoogleTest's skip message.
 function(skip_reason case out)
