@@ -65,19 +65,23 @@ function(velmora_java_classes folder)
 endfunction()
 
 # Packs the classes of velmora_java_<FROM> into OUTPUT, with their sources when
-# WITH_SOURCES, and a manifest naming TITLE, the project's version and MODULE,
-# the name the jar has as an automatic module on the module path; as target
-# <name>, whose properties VELMORA_JAR and VELMORA_MODULE hold the jar's path
-# and that name.
+# WITH_SOURCES, and a manifest naming TITLE, the project's version, MODULE,
+# the name the jar has as an automatic module on the module path, and MAIN,
+# the class java -jar runs, when given; as target <name>, whose properties
+# VELMORA_JAR and VELMORA_MODULE hold the jar's path and that name.
 function(velmora_java_jar name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "WITH_SOURCES" "OUTPUT;FROM;TITLE;MODULE" "")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "WITH_SOURCES" "OUTPUT;FROM;TITLE;MODULE;MAIN" "")
     get_target_property(classes velmora_java_${arg_FROM} VELMORA_CLASSES)
     get_target_property(source_dir velmora_java_${arg_FROM} VELMORA_SOURCE_DIR)
     get_target_property(sources velmora_java_${arg_FROM} VELMORA_SOURCES)
     set(manifest ${CMAKE_CURRENT_BINARY_DIR}/${name}.mf)
+    set(main_class)
+    if(arg_MAIN)
+        set(main_class "Main-Class: ${arg_MAIN}\n")
+    endif()
     file(WRITE ${manifest}.in
         "Implementation-Title: ${arg_TITLE}\nImplementation-Version: ${PROJECT_VERSION}\n"
-        "Automatic-Module-Name: ${arg_MODULE}\n")
+        "Automatic-Module-Name: ${arg_MODULE}\n${main_class}")
     configure_file(${manifest}.in ${manifest} COPYONLY)
     set(with_sources)
     if(arg_WITH_SOURCES)
@@ -94,6 +98,8 @@ function(velmora_java_jar name)
     add_dependencies(${name} velmora_java_${arg_FROM})
     set_target_properties(${name} PROPERTIES VELMORA_JAR ${arg_OUTPUT} VELMORA_MODULE ${arg_MODULE})
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/velmora_maven.cmake)
 
 # Writes a /bin/sh launcher at <path> that starts the JVM with OPTIONS, the
 # class path and MAIN, every word quoted for the shell, so that paths with

@@ -52,6 +52,7 @@ endfunction()
 set(VELMORA_STATIC_SIMULATOR ON)
 set(VELMORA_FREED_BLOCK_SCAN OFF)
 
-if(CMAKE_CROSSCOMPILING)
+# Only the tests run here: a build to ship needs no Wine.
+if(CMAKE_CROSSCOMPILING AND VELMORA_BUILD_TESTS)
     include(${CMAKE_CURRENT_LIST_DIR}/velmora_wine.cmake)
 endif()

@@ -1,8 +1,12 @@
 # Runs README.md's Java examples as they are written there, so they cannot
 # drift from the code: the declaration of the natives must be the game's class
-# the tests run against, and the simulator example is compiled and run as a
-# JUnit test class by the README's own commands, against the test kit of
-# BUILD_DIR installed into a temporary prefix.
+# the tests run against; the first sign-in is installed, compiled and run by
+# the README's own commands, from a folder whose build/default is BUILD_DIR;
+# the simulator example is compiled and run as a JUnit test class by the
+# README's own commands, against the test kit of BUILD_DIR installed into a
+# temporary prefix; each part of the README's pom is a part of
+# tests/maven_game/pom.xml, and every kit path of the Gradle example is in
+# that kit.
 #
 # Expects README, DECLARATION (the class file the declaration must equal),
 # BUILD_DIR, WORK_DIR and JDK_BIN (the folder of the build's java and javac,
@@ -10,29 +14,21 @@
 
 file(READ "${README}" readme)
 
-# The first ```<language> block after the line "<!-- example: <label> ...".
-function(example_after label language out)
-    string(FIND "${readme}" "<!-- example: ${label}" marker_at)
-    if(marker_at EQUAL -1)
-        message(FATAL_ERROR "README.md has no example marked \"${label}\"")
-    endif()
-    string(SUBSTRING "${readme}" ${marker_at} -1 rest)
-    set(opening "```${language}\n")
-    string(FIND "${rest}" "${opening}" opening_at)
-    string(FIND "${rest}" "\n```\n" closing_at)
-    if(opening_at EQUAL -1 OR closing_at EQUAL -1)
-        message(FATAL_ERROR "README.md's example \"${label}\" is not followed by a ```${language} block")
-    endif()
-    string(LENGTH "${opening}" opening_length)
-    math(EXPR code_at "${opening_at} + ${opening_length}")
-    math(EXPR code_length "${closing_at} + 1 - ${code_at}")
-    string(SUBSTRING "${rest}" ${code_at} ${code_length} code)
+include(${CMAKE_CURRENT_LIST_DIR}/../tests/readme_example.cmake)
+macro(example_after label language out)
+    readme_example("${readme}" "${label}" ${language} ${out})
+endmacro()
+
+# Java code without its doc comments: those of the shipped class are for its
+# javadoc, and the README's declaration shows the code alone.
+function(without_doc_comments text out)
+    string(REGEX REPLACE "\n */\\*\\*[^\n]*(\n +\\*[^\n]*)*" "" code "${text}")
     set(${out} "${code}" PARENT_SCOPE)
 endfunction()
 
-# Runs the command in WORK_DIR and shows its output.
-function(run description)
-    execute_process(COMMAND ${ARGN} WORKING_DIRECTORY "${WORK_DIR}"
+# Runs the command in the folder and shows its output.
+function(run_in folder description)
+    execute_process(COMMAND ${ARGN} WORKING_DIRECTORY "${folder}"
         RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)
     message("${output}")
     if(failed)
@@ -41,10 +37,18 @@ function(run description)
     set(run_output "${output}" PARENT_SCOPE)
 endfunction()
 
+# Runs the command in WORK_DIR and shows its output.
+function(run description)
+    run_in("${WORK_DIR}" "${description}" ${ARGN})
+    set(run_output "${run_output}" PARENT_SCOPE)
+endfunction()
+
 example_after("natives declaration" java declaration)
 file(READ "${DECLARATION}" declared)
+without_doc_comments("${declaration}" declaration)
+without_doc_comments("${declared}" declared)
 if(NOT declaration STREQUAL declared)
-    message(FATAL_ERROR "README.md's declaration of the natives differs from ${DECLARATION}")
+    message(FATAL_ERROR "README.md's declaration of the natives differs from ${DECLARATION}, doc comments aside")
 endif()
 
 example_after("simulator test" java example)
@@ -69,3 +73,45 @@ endif()
 if(NOT run_output MATCHES "\\[ +[1-9][0-9]* tests successful" OR NOT run_output MATCHES "\\[ +0 tests failed")
     message(FATAL_ERROR "README.md's simulator example ran no test, or one failed")
 endif()
+
+# The first sign-in, from a folder of its own laid out as the checkout is.
+example_after("first sign-in" java first_sign_in)
+example_after("running the first sign-in" sh first_sign_in_commands)
+set(first_sign_in_dir "${WORK_DIR}/first sign-in")
+file(WRITE "${first_sign_in_dir}/FirstSignIn.java" "${first_sign_in}")
+file(MAKE_DIRECTORY "${first_sign_in_dir}/build")
+file(CREATE_LINK "${BUILD_DIR}" "${first_sign_in_dir}/build/default" SYMBOLIC)
+run_in("${first_sign_in_dir}" "README.md's commands for the first sign-in"
+    ${CMAKE_COMMAND} -E env "PATH=${JDK_BIN}:$ENV{PATH}" sh -e -c "${first_sign_in_commands}")
+if(run_output MATCHES "warning:" OR NOT run_output MATCHES "\nConnected to Discord\n")
+    message(FATAL_ERROR "README.md's first sign-in compiled with warnings, or did not connect:\n${run_output}")
+endif()
+
+# Compared line by line with the indentation left out.
+function(without_indentation text out)
+    string(REGEX REPLACE "\n[ \t]+" "\n" text "\n${text}")
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+get_filename_component(source_dir "${README}" DIRECTORY)
+file(READ "${source_dir}/tests/maven_game/pom.xml" pom)
+without_indentation("${pom}" pom)
+example_after("maven pom" xml pom_parts)
+without_indentation("${pom_parts}" pom_parts)
+string(REPLACE "\n\n" "\n;" pom_parts "${pom_parts}")
+foreach(part IN LISTS pom_parts)
+    string(FIND "${pom}" "${part}" found)
+    if(found EQUAL -1)
+        message(FATAL_ERROR "README.md's pom part is not in tests/maven_game/pom.xml:${part}")
+    endif()
+endforeach()
+
+example_after("gradle build" kotlin gradle)
+string(REGEX MATCHALL "for-tests-only/[a-z]+" gradle_paths "${gradle}")
+if(NOT gradle_paths)
+    message(FATAL_ERROR "README.md's Gradle example names no path of the test kit")
+endif()
+foreach(path IN LISTS gradle_paths)
+    if(NOT IS_DIRECTORY "${kit}/${path}")
+        message(FATAL_ERROR "README.md's Gradle example names ${path}, which the test kit does not have")
+    endif()
+endforeach()

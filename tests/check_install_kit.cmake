@@ -5,27 +5,84 @@
 # where the library runs here, everything it needs found with no
 # LD_LIBRARY_PATH and a JVM that runs against the installed files only, with
 # the jars on the class path and on the module path; on Windows, where no
-# JVM runs, a program that loads the installed DLLs as a JVM does.
+# JVM runs, a program that loads the installed DLLs as a JVM does. The
+# README's commands that name the kit's files run against it: the version
+# the kit prints, the check for the simulated Discord in a shipping kit
+# (SIMULATED_SDK says whether it is), and the Windows probe's paths and its
+# javac line.
 #   cmake -DBUILD_DIR=<build> -DKIT=shipping|tests -DVERSION=<x.y.z> -DJAR=<jar>
 #         -DNATIVES_MODULE=<name> -DSIMULATOR_MODULE=<name>
 #         -DLIBRARY_NAME=<file> -DSDK_NAME=<file> -DSIM_JNI_NAME=<file> -DOBJDUMP=<objdump>
-#         "-DLIBRARY_CHECK=<the library check's arguments after -DLIBRARY>"
+#         "-DLIBRARY_CHECK=<the library check's arguments after -DLIBRARY>" -DSOURCE_DIR=<the checkout>
 #         [-DJAVA=<java> -DJAVAC=<javac> "-DJVM_OPTIONS=<list>" -DLDD=<ldd> -DPROBES=<folder of KitProbe.java,
 #          TestKitProbe.java>]
-#         [-DLOAD_PROBE=<load_probe.exe> -DEMULATOR=<what runs it> -DHOST_PATHS_DRIVE=<drive of host paths>]
+#         [-DLOAD_PROBE=<load_probe.exe> -DEMULATOR=<what runs it> -DHOST_PATHS_DRIVE=<drive of host paths>
+#          -DHOST_JAVAC=<javac>] [-DSIMULATED_SDK=ON|OFF]
 #         -P check_install_kit.cmake
 # The prefix is removed whatever happens.
 
 include(${CMAKE_CURRENT_LIST_DIR}/scratch_folder.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/readme_example.cmake)
+file(READ "${SOURCE_DIR}/README.md" readme)
 set(prefix "${scratch}/kit with space")
 
 step("cmake --install" ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}")
+
+# The README's Windows commands against the test kit: every kit path they
+# name is in it (a class path entry <folder>\* stands for the kit's jars),
+# java.library.path is the folder the load probe loads, and the javac line
+# compiles the probe, run with Linux's separators and the host's javac.
+function(windows_probe_commands)
+    readme_example("${readme}" "windows kit probe" bat commands)
+    string(REGEX MATCHALL "%KIT%\\\\[^ \";]+" kit_paths "${commands}")
+    if(NOT kit_paths)
+        fail("README.md's Windows probe names no path of the kit")
+    endif()
+    foreach(kit_path IN LISTS kit_paths)
+        string(REGEX REPLACE "^%KIT%\\\\" "" path "${kit_path}")
+        string(REPLACE "\\" "/" path "${path}")
+        if(path MATCHES "^(.*)/\\*$")
+            file(GLOB present RELATIVE "${prefix}" "${prefix}/${CMAKE_MATCH_1}/*.jar")
+            list(SORT present)
+            set(wanted ${jars})
+            list(SORT wanted)
+            if(NOT present STREQUAL wanted)
+                fail("README.md's Windows probe takes [${present}] for the kit's jars [${wanted}]")
+            endif()
+        elseif(NOT EXISTS "${prefix}/${path}")
+            fail("README.md's Windows probe names ${path}, which the kit does not have")
+        endif()
+    endforeach()
+    if(NOT commands MATCHES "-Djava\\.library\\.path=\"%KIT%\\\\([^\"]+)\"")
+        fail("README.md's Windows probe sets no java.library.path in the kit")
+    endif()
+    string(REPLACE "\\" "/" library_path "${CMAKE_MATCH_1}")
+    if(NOT library_path STREQUAL lib_dir)
+        fail("README.md's Windows probe loads the libraries of ${library_path}, not ${lib_dir}")
+    endif()
+    if(NOT commands MATCHES "(^|\n)javac ([^\n]*)")
+        fail("README.md's Windows probe has no javac line")
+    endif()
+    set(javac_arguments "${CMAKE_MATCH_2}")
+    string(REPLACE "%KIT%" "${prefix}" javac_arguments "${javac_arguments}")
+    string(REPLACE "\\" "/" javac_arguments "${javac_arguments}")
+    string(REPLACE ";" ":" javac_arguments "${javac_arguments}")
+    file(COPY "${SOURCE_DIR}/tests/kit/TestKitProbe.java" DESTINATION "${scratch}/windows probe/tests/kit")
+    execute_process(COMMAND sh -e -c "'${HOST_JAVAC}' ${javac_arguments}"
+        WORKING_DIRECTORY "${scratch}/windows probe" RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if(failed OR NOT EXISTS "${scratch}/windows probe/probe/TestKitProbe.class")
+        fail("README.md's Windows javac line does not compile the probe against the kit:\n${output}")
+    endif()
+endfunction()
 
 if(KIT STREQUAL "shipping")
     set(lib_dir lib)
     set(debug_dir debug)
     set(natives_jar share/java/velmora-discord-${VERSION}.jar)
-    set(expected share/doc/velmora_discord/README.md)
+    set(doc_dir share/doc/velmora_discord)
+    set(maven_dir share/maven)
+    set(artifacts velmora-discord)
+    set(expected share/doc/velmora_discord/README.md share/doc/velmora_discord/CHANGELOG.md)
     set(jars ${natives_jar})
     set(modules ${NATIVES_MODULE})
     set(classes net/quorvane/Velmora/discord/SocialSdkBackend)
@@ -36,7 +93,10 @@ else()
     set(debug_dir for-tests-only/debug)
     set(natives_jar for-tests-only/velmora-discord-${VERSION}.jar)
     set(simulator_jar for-tests-only/velmora-discord-simulator-${VERSION}.jar)
-    set(expected for-tests-only/README.md ${lib_dir}/${SIM_JNI_NAME})
+    set(doc_dir for-tests-only)
+    set(maven_dir for-tests-only/maven)
+    set(artifacts velmora-discord velmora-discord-simulator)
+    set(expected for-tests-only/README.md for-tests-only/CHANGELOG.md ${lib_dir}/${SIM_JNI_NAME})
     set(jars ${natives_jar} ${simulator_jar})
     set(modules ${NATIVES_MODULE} ${SIMULATOR_MODULE})
     set(classes net/quorvane/Velmora/discord/SocialSdkBackend net/quorvane/Velmora/discord/sim/SimulatedDiscord)
@@ -45,6 +105,16 @@ else()
 endif()
 set(library "${prefix}/${lib_dir}/${LIBRARY_NAME}")
 list(APPEND expected ${jars} ${lib_dir}/${LIBRARY_NAME} ${lib_dir}/${SDK_NAME} ${debug_dir}/${LIBRARY_NAME}.debug)
+# Each artifact in Maven's remote layout, every file with its checksums.
+set(maven_files)
+foreach(artifact IN LISTS artifacts)
+    set(folder ${maven_dir}/net/quorvane/velmora/${artifact})
+    set(stem ${folder}/${VERSION}/${artifact}-${VERSION})
+    list(APPEND maven_files ${folder}/maven-metadata.xml ${stem}.pom ${stem}.jar ${stem}-sources.jar ${stem}-javadoc.jar)
+endforeach()
+foreach(file IN LISTS maven_files)
+    list(APPEND expected ${file} ${file}.sha1 ${file}.md5)
+endforeach()
 list(TRANSFORM jars PREPEND "${prefix}/" OUTPUT_VARIABLE jar_paths)
 list(JOIN jar_paths ":" class_path)
 
@@ -55,6 +125,65 @@ list(SORT installed)
 list(SORT expected)
 if(NOT installed STREQUAL expected)
     fail("installed [${installed}]\nexpected [${expected}]")
+endif()
+
+foreach(file IN LISTS maven_files)
+    foreach(algorithm IN ITEMS SHA1 MD5)
+        string(TOLOWER ${algorithm} extension)
+        file(${algorithm} "${prefix}/${file}" digest)
+        file(READ "${prefix}/${file}.${extension}" recorded)
+        if(NOT recorded STREQUAL digest)
+            fail("${file}.${extension} is not the ${algorithm} of ${file}")
+        endif()
+    endforeach()
+endforeach()
+# The artifact is the kit's jar itself; its javadoc documents the class.
+file(MAKE_DIRECTORY "${scratch}/javadoc")
+step("unpacking the javadoc jar" ${CMAKE_COMMAND} -E chdir "${scratch}/javadoc" ${CMAKE_COMMAND} -E tar xf
+    "${prefix}/${maven_dir}/net/quorvane/velmora/velmora-discord/${VERSION}/velmora-discord-${VERSION}-javadoc.jar")
+file(READ "${scratch}/javadoc/net/quorvane/Velmora/discord/SocialSdkBackend.html" javadoc)
+if(NOT javadoc MATCHES "nativeTakeRefreshToken")
+    fail("the javadoc jar does not document SocialSdkBackend's natives")
+endif()
+file(SHA1 "${prefix}/${natives_jar}" kit_jar)
+file(SHA1 "${prefix}/${maven_dir}/net/quorvane/velmora/velmora-discord/${VERSION}/velmora-discord-${VERSION}.jar"
+    artifact_jar)
+if(NOT kit_jar STREQUAL artifact_jar)
+    fail("the Maven repository's velmora-discord jar is not ${natives_jar}")
+endif()
+file(READ "${prefix}/${maven_dir}/net/quorvane/velmora/velmora-discord/maven-metadata.xml" metadata)
+if(NOT metadata MATCHES "<release>${VERSION}</release>")
+    fail("velmora-discord's maven-metadata.xml names no release ${VERSION}:\n${metadata}")
+endif()
+
+file(READ "${prefix}/${doc_dir}/CHANGELOG.md" changelog)
+if(NOT changelog MATCHES "\n## ([^ \n]+)")
+    fail("${doc_dir}/CHANGELOG.md has no version heading")
+elseif(NOT CMAKE_MATCH_1 STREQUAL VERSION)
+    fail("${doc_dir}/CHANGELOG.md's newest version is ${CMAKE_MATCH_1}, not the project's ${VERSION}")
+endif()
+
+# Runs the README's sh example <label> with KIT set to the prefix; its output in ${step_output}.
+function(readme_command label)
+    readme_example("${readme}" "${label}" sh command)
+    if(NOT KIT STREQUAL "shipping")
+        # The test kit has the same files in for-tests-only/.
+        string(REPLACE "/share/java/" "/for-tests-only/" command "${command}")
+    endif()
+    step("README.md's ${label} command" ${CMAKE_COMMAND} -E env "KIT=${prefix}" sh -e -c "${command}")
+    set(step_output "${step_output}" PARENT_SCOPE)
+endfunction()
+
+# A shipping kit of the simulated Discord is told apart from Discord's, on Linux.
+if(KIT STREQUAL "shipping" AND LDD)
+    readme_example("${readme}" "simulator check" sh command)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env "KIT=${prefix}" sh -c "${command}"
+        OUTPUT_VARIABLE told ERROR_VARIABLE told)
+    if(SIMULATED_SDK AND NOT told MATCHES "the simulated Discord")
+        fail("README.md's simulator check does not tell this kit is the simulator's:\n${told}")
+    elseif(NOT SIMULATED_SDK AND NOT told STREQUAL "")
+        fail("README.md's simulator check takes this kit for the simulator's:\n${told}")
+    endif()
 endif()
 
 step("checking the installed library's interface" ${CMAKE_COMMAND} -DLIBRARY=${library} ${LIBRARY_CHECK})
@@ -96,6 +225,10 @@ foreach(jar module class IN ZIP_LISTS jars modules classes)
     endif()
 endforeach()
 
+if(LOAD_PROBE AND KIT STREQUAL "tests")
+    windows_probe_commands()
+endif()
+
 if(LOAD_PROBE)
     # From a folder of its own, as java.exe is: beside the probe, Windows would find the SDK.
     file(COPY "${LOAD_PROBE}" DESTINATION "${scratch}/game")
@@ -106,6 +239,14 @@ if(LOAD_PROBE)
 endif()
 
 if(JAVA)
+    # The version the kit prints is the project's.
+    cmake_path(GET JAVA PARENT_PATH java_bin)
+    set(ENV{PATH} "${java_bin}:$ENV{PATH}")
+    readme_command("kit version")
+    if(NOT step_output STREQUAL "Velmora Discord natives ${VERSION}\n")
+        fail("java -jar ${natives_jar} printed \"${step_output}\", not its version ${VERSION}")
+    endif()
+
     step("compiling ${probe}" ${JAVAC} --release 17 -Xlint:all -Werror -classpath "${class_path}"
         -d "${scratch}/probe" "${PROBES}/${probe}.java")
     # On the class path the jars are in the unnamed module; on the module path

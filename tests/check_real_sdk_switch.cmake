@@ -4,8 +4,10 @@
 # LINK_PATH the file the library links: on Linux both are
 # lib/release/libdiscord_partner_sdk.so), as the build's
 # velmora_simulated_sdk_folder target does, and builds the library against it
-# from a fresh tree with the tests off. Then: a folder without cdiscord.h is
-# refused; the SDK library updated in place, even with an older file time,
+# from a fresh tree with the tests off (given SHIP_PRESET, by that preset,
+# which must make no Wine prefix and no test), warned that the folder is the
+# simulator; a folder of other headers and library gets no such warning.
+# Then: a folder without cdiscord.h is refused; the SDK library updated in place, even with an older file time,
 # reaches the build's copy; pointing the build at another folder takes that
 # folder's header and library; with the tests on, their configuration builds
 # and passes (the library's interface and the installed kit); and, given
@@ -58,10 +60,49 @@ if(NOT failed OR NOT refusal MATCHES "cdiscord\\.h")
 endif()
 file(REMOVE_RECURSE "${build_dir}")
 
+# Discord's own folder: headers and libraries that are not the simulator's.
+# CMake wraps a warning's lines, so the output is matched with its words
+# joined by single spaces.
+set(simulated_warning "is the simulated Discord laid out as an SDK folder")
+function(warned_simulated out)
+    string(REGEX REPLACE "[ \n]+" " " words "${step_output}")
+    string(FIND "${words}" "${simulated_warning}" found)
+    if(found EQUAL -1)
+        set(${out} OFF PARENT_SCOPE)
+    else()
+        set(${out} ON PARENT_SCOPE)
+    endif()
+endfunction()
+foreach(file IN ITEMS include/discordpp.h include/cdiscord.h ${RUNTIME_PATH} ${LINK_PATH})
+    file(WRITE "${scratch}/foreign_sdk/${file}" "not the simulator\n")
+endforeach()
+step("configuring against another SDK folder"
+    ${configure} -DVELMORA_SOCIAL_SDK_DIR=${scratch}/foreign_sdk -DVELMORA_BUILD_TESTS=OFF)
+warned_simulated(warned)
+if(warned)
+    fail("a folder that is not the simulator was taken for it:\n${step_output}")
+endif()
+file(REMOVE_RECURSE "${build_dir}")
+
 lay_out_sdk("${scratch}/sdk" first)
-step("configuring against the SDK folder"
-    ${configure} -DVELMORA_SOCIAL_SDK_DIR=${scratch}/sdk -DVELMORA_BUILD_TESTS=OFF)
+if(SHIP_PRESET)
+    step("configuring against the SDK folder by the preset ${SHIP_PRESET}"
+        ${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${build_dir}" --preset ${SHIP_PRESET} -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}
+        -DVELMORA_SOCIAL_SDK_DIR=${scratch}/sdk)
+else()
+    step("configuring against the SDK folder"
+        ${configure} -DVELMORA_SOCIAL_SDK_DIR=${scratch}/sdk -DVELMORA_BUILD_TESTS=OFF)
+endif()
+warned_simulated(warned)
+if(NOT warned)
+    fail("configuring against the simulated Discord's folder gave no warning:\n${step_output}")
+endif()
 step("building" ${build})
+if(SHIP_PRESET)
+    if(EXISTS "${build_dir}/wine" OR EXISTS "${build_dir}/wine-run" OR EXISTS "${build_dir}/CTestTestfile.cmake")
+        fail("the preset ${SHIP_PRESET} made a Wine prefix or tests")
+    endif()
+endif()
 step("checking its interface"
     ${CMAKE_COMMAND} -DLIBRARY=${build_dir}/${OUTPUT_FOLDER}/${LIBRARY_NAME} ${LIBRARY_CHECK})
 expect_copy_of("${scratch}/sdk")

@@ -1,16 +1,15 @@
 import net.quorvane.Velmora.discord.SocialSdkBackend;
 import net.quorvane.Velmora.discord.sim.SimulatedDiscord;
 import net.quorvane.Velmora.discord.sim.SimulatedDiscord.Relationship;
+import net.quorvane.Velmora.discord.sim.SimulatedDiscord.RelationshipType;
 
 /** Signs in to the test kit's simulated Discord and lists a friend; exits 1 when a step fails. */
 public final class TestKitProbe {
-    private static final int FRIEND = 1;  // the SDK's RelationshipType number
-
     private TestKitProbe() {}
 
     public static void main(String[] args) {
         SimulatedDiscord.reset();
-        SimulatedDiscord.setRelationships(Relationship.of(42, FRIEND).displayName("Alice"));
+        SimulatedDiscord.setRelationships(Relationship.of(42, RelationshipType.FRIEND).displayName("Alice"));
         boolean started = SocialSdkBackend.nativeInit(1276543210987654321L, "", null)
                 && SocialSdkBackend.nativeAuthorize();
         for (int frames = 0; started && frames < 100 && !connected(); ++frames) {

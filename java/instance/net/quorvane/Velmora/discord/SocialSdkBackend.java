@@ -4,6 +4,7 @@ package net.quorvane.Velmora.discord;
  * The same natives declared as instance methods, as a game may declare them;
  * the library never reads the receiver.
  */
+@SuppressWarnings("restricted")  // JDK 22 and later flag System.loadLibrary under -Xlint:all
 public final class SocialSdkBackend {
     static {
         // The SDK first: Windows finds a DLL's imports in java.exe's folder,

@@ -21,16 +21,17 @@ import java.util.function.Function;
  * unchanged. Journal entries and secrets hold tokens: compare them, never
  * print them.
  *
- * <p>A client's connection moves one status a pump ({@code Client::Status}
- * numbers: Disconnected 0, Connecting 1, Connected 2, Ready 3, Reconnecting
- * 4, Disconnecting 5, HttpWait 6), each step reported to its status callback
- * with a {@code Client::Error} (None 0, ConnectionFailed 1, UnexpectedClose
- * 2, ConnectionCanceled 3) and a detail, the gateway's close code 4004 for a
- * token it does not take. Connect decides its walk when called: with the
- * network down, Connecting then Disconnected/ConnectionFailed; with a
- * revoked token, Connecting then Disconnected/UnexpectedClose/4004; with a
- * token Discord accepted, Connecting, Connected, Ready; with none,
- * Disconnected/ConnectionFailed. Disconnect walks Disconnecting then
+ * <p>The SDK's numbers have names here: {@link ClientStatus},
+ * {@link ClientError}, {@link ErrorType}, {@link RelationshipType},
+ * {@link StatusType} and {@link LoggingSeverity}.
+ *
+ * <p>A client's connection moves one status a pump ({@link ClientStatus}),
+ * each step reported to its status callback with a {@link ClientError} and a
+ * detail, the gateway's close code 4004 for a token it does not take.
+ * Connect decides its walk when called: with the network down, Connecting
+ * then Disconnected/ConnectionFailed; with a revoked token, Connecting then
+ * Disconnected/UnexpectedClose/4004; with a token Discord accepted,
+ * Connecting, Connected, Ready; with none, Disconnected/ConnectionFailed. Disconnect walks Disconnecting then
  * Disconnected (None) from any status and leaves requests pending. Each of
  * them, and each failure below that moves a client, replaces the walk under
  * way; {@link #queueStatus} does not.
@@ -49,6 +50,93 @@ public final class SimulatedDiscord {
     }
 
     private SimulatedDiscord() {}
+
+    /**
+     * The SDK's {@code Client::Status} numbers: what {@link #queueStatus},
+     * {@link #forceStatus} and {@link #status()} take and give.
+     */
+    public static final class ClientStatus {
+        public static final int DISCONNECTED = 0;
+        public static final int CONNECTING = 1;
+        public static final int CONNECTED = 2;
+        /** Connected and signed in: presence, friends and invites work. */
+        public static final int READY = 3;
+        public static final int RECONNECTING = 4;
+        public static final int DISCONNECTING = 5;
+        public static final int HTTP_WAIT = 6;
+
+        private ClientStatus() {}
+    }
+
+    /** The SDK's {@code Client::Error} numbers: the error {@link #queueStatus} delivers with a status. */
+    public static final class ClientError {
+        public static final int NONE = 0;
+        public static final int CONNECTION_FAILED = 1;
+        public static final int UNEXPECTED_CLOSE = 2;
+        public static final int CONNECTION_CANCELED = 3;
+
+        private ClientError() {}
+    }
+
+    /** The SDK's {@code ErrorType} numbers: what {@link Outcome#failure} fails with. */
+    public static final class ErrorType {
+        public static final int NONE = 0;
+        public static final int NETWORK_ERROR = 1;
+        public static final int HTTP_ERROR = 2;
+        public static final int CLIENT_NOT_READY = 3;
+        public static final int DISABLED = 4;
+        /** How a dropped client's requests end, as if never answered. */
+        public static final int CLIENT_DESTROYED = 5;
+        /** A request whose inputs Discord refuses; trying again changes nothing. */
+        public static final int VALIDATION_ERROR = 6;
+        public static final int ABORTED = 7;
+        public static final int AUTHORIZATION_FAILED = 8;
+        public static final int RPC_ERROR = 9;
+
+        private ErrorType() {}
+    }
+
+    /** The SDK's {@code RelationshipType} numbers: what {@link Relationship#of} takes. */
+    public static final class RelationshipType {
+        public static final int NONE = 0;
+        /** The only type the library lists as a friend. */
+        public static final int FRIEND = 1;
+        public static final int BLOCKED = 2;
+        public static final int PENDING_INCOMING = 3;
+        public static final int PENDING_OUTGOING = 4;
+        public static final int IMPLICIT = 5;
+        public static final int SUGGESTION = 6;
+
+        private RelationshipType() {}
+    }
+
+    /**
+     * The SDK's {@code StatusType} numbers: what {@link Relationship#status}
+     * takes, and the third field of a friend record.
+     */
+    public static final class StatusType {
+        public static final int ONLINE = 0;
+        public static final int OFFLINE = 1;
+        public static final int BLOCKED = 2;
+        public static final int IDLE = 3;
+        public static final int DND = 4;
+        public static final int INVISIBLE = 5;
+        public static final int STREAMING = 6;
+        public static final int UNKNOWN = 7;
+
+        private StatusType() {}
+    }
+
+    /** The SDK's {@code LoggingSeverity} numbers: what {@link #emitLog} takes. */
+    public static final class LoggingSeverity {
+        public static final int VERBOSE = 1;
+        public static final int INFO = 2;
+        public static final int WARNING = 3;
+        public static final int ERROR = 4;
+        public static final int NONE = 5;
+
+        private LoggingSeverity() {}
+    }
 
     // ErrorType numbers the outcomes below use.
     private static final int NETWORK_ERROR = 1;
@@ -192,18 +280,22 @@ public final class SimulatedDiscord {
             return new Relationship(id, type, true, true, "", "", 0);
         }
 
+        /** The user's display name, sent as standard UTF-8. */
         public Relationship displayName(String name) {
             return withDisplayName(Objects.requireNonNull(name));
         }
 
+        /** The user's display name as exactly these bytes, well-formed UTF-8 or not. */
         public Relationship displayName(byte[] name) {
             return withDisplayName(name.clone());
         }
 
+        /** The user's avatar URL, sent as standard UTF-8. */
         public Relationship avatarUrl(String url) {
             return withAvatarUrl(Objects.requireNonNull(url));
         }
 
+        /** The user's avatar URL as exactly these bytes, well-formed UTF-8 or not. */
         public Relationship avatarUrl(byte[] url) {
             return withAvatarUrl(url.clone());
         }
@@ -332,6 +424,7 @@ public final class SimulatedDiscord {
     public static native void scriptFault(String op, int onCall, boolean standardException,
             String message);
 
+    /** The onCall-th call of op from now throws a std::runtime_error. */
     public static void scriptFault(String op, int onCall) {
         scriptFault(op, onCall, true, "simulated failure");
     }
@@ -348,6 +441,7 @@ public final class SimulatedDiscord {
     /** Whether a thread is blocked in op within the timeout. */
     public static native boolean waitUntilBlocked(String op, long timeoutMillis);
 
+    /** Lets the thread blocked in op (see {@link #blockNextCall}) go on. */
     public static native void unblock(String op);
 
     /**
@@ -357,6 +451,7 @@ public final class SimulatedDiscord {
      */
     public static native void queueStatus(int status, int error, int detail);
 
+    /** A status change with no error, for the newest client, at the next pump. */
     public static void queueStatus(int status) {
         queueStatus(status, 0, 0);
     }
@@ -379,6 +474,7 @@ public final class SimulatedDiscord {
         emitLog0(Objects.requireNonNull(message), severity, ignoreMinimum);
     }
 
+    /** As {@link #emitLog(String, int, boolean)}, with a message of exactly these bytes. */
     public static void emitLog(byte[] message, int severity, boolean ignoreMinimum) {
         emitLog0(message.clone(), severity, ignoreMinimum);
     }
@@ -406,6 +502,7 @@ public final class SimulatedDiscord {
         setRelationships0(ids, types, hasUser, userValid, displayNames, avatarUrls, statuses);
     }
 
+    /** What GetRelationships answers from now on, in this order. */
     public static void setRelationships(Relationship... relationships) {
         setRelationships(Arrays.asList(relationships));
     }
@@ -442,6 +539,7 @@ public final class SimulatedDiscord {
         return decodeAll(journalOf0(op), fields -> fieldMap(fields, bytes -> bytes));
     }
 
+    /** Forgets the calls journaled so far, of every op. */
     public static native void clearJournal();
 
     /**
@@ -464,6 +562,7 @@ public final class SimulatedDiscord {
         return fields == null ? null : fieldMap(fields, bytes -> bytes);
     }
 
+    /** How many clients exist: created and not yet destroyed. */
     public static native int liveClients();
 
     /** Callbacks the next pump would deliver; held or in-flight ones are not counted. */
@@ -472,6 +571,7 @@ public final class SimulatedDiscord {
     /** Authorize calls waiting for a player who never answers, until an abort or their client's end. */
     public static native int unansweredAuthorizations();
 
+    /** How many completions of op wait for {@link #releaseHeld}. */
     public static native int heldCompletions(String op);
 
     /** The newest client's launch command, null when it registered none. */

@@ -1,0 +1,71 @@
+# The one line make test ends with: each step's name and, for a step that
+# ran tests, how many passed, failed and were skipped, each skipped test with
+# why; from what the steps left in RESULTS: <step>.xml, the JUnit file of its
+# ctest run, or <step>.passed for a step without tests. A step that left
+# neither failed, or did not get to run.
+#   cmake -DRESULTS=<folder> "-DSTEPS=<step names, separated by spaces>" -P summarize_test_steps.cmake
+
+separate_arguments(STEPS)
+
+# Why the test skipped: its "Skipped: <why>" line, else GoogleTest's skip message.
+function(skip_reason case out)
+    string(REGEX MATCH "<testcase name=\"([^\"]*)\"" ignored "${case}")
+    set(reason "${CMAKE_MATCH_1}")
+    if(case MATCHES "Skipped: ([^\n]*)")
+        string(APPEND reason ": ${CMAKE_MATCH_1}")
+    elseif(case MATCHES "\n([^\n]*)\n\\[  SKIPPED \\]")
+        string(APPEND reason ": ${CMAKE_MATCH_1}")
+    endif()
+    set(entities "&lt;" "&gt;" "&quot;" "&apos;" "&amp;")
+    set(characters "<" ">" "\"" "'" "&")
+    foreach(entity character IN ZIP_LISTS entities characters)
+        string(REPLACE "${entity}" "${character}" reason "${reason}")
+    endforeach()
+    set(${out} "${reason}" PARENT_SCOPE)
+endfunction()
+
+# Each skipped test of a JUnit file, with why, joined by "; ".
+function(skipped_tests results out)
+    set(reasons)
+    while(results MATCHES "status=\"(notrun|disabled)\"")
+        string(FIND "${results}" "status=\"${CMAKE_MATCH_1}\"" status_at)
+        string(SUBSTRING "${results}" 0 ${status_at} before)
+        string(FIND "${before}" "<testcase name=" case_at REVERSE)
+        string(SUBSTRING "${results}" ${case_at} -1 results)
+        string(FIND "${results}" "</testcase>" end_at)
+        string(SUBSTRING "${results}" 0 ${end_at} case)
+        skip_reason("${case}" reason)
+        string(APPEND reasons "; ${reason}")
+        string(SUBSTRING "${results}" ${end_at} -1 results)
+    endwhile()
+    string(SUBSTRING "${reasons}" 2 -1 reasons)
+    set(${out} "${reasons}" PARENT_SCOPE)
+endfunction()
+
+# Built as one string: a reason may hold a semicolon, which a list would split at.
+set(line)
+foreach(step IN LISTS STEPS)
+    if(EXISTS "${RESULTS}/${step}.xml")
+        file(READ "${RESULTS}/${step}.xml" results)
+        foreach(count IN ITEMS tests failures skipped disabled)
+            if(NOT results MATCHES "[ \t\n]${count}=\"([0-9]+)\"")
+                message(FATAL_ERROR "${RESULTS}/${step}.xml has no ${count} count")
+            endif()
+            set(${count} ${CMAKE_MATCH_1})
+        endforeach()
+        math(EXPR skipped "${skipped} + ${disabled}")
+        math(EXPR passed "${tests} - ${failures} - ${skipped}")
+        set(part "${step} ${passed} passed, ${failures} failed")
+        if(skipped GREATER 0)
+            skipped_tests("${results}" reasons)
+            string(APPEND part ", ${skipped} skipped (${reasons})")
+        endif()
+    elseif(EXISTS "${RESULTS}/${step}.passed")
+        set(part "${step} passed")
+    else()
+        set(part "${step} FAILED or not run")
+    endif()
+    string(APPEND line " | ${part}")
+endforeach()
+string(SUBSTRING "${line}" 3 -1 line)
+message("make test: ${line}")
