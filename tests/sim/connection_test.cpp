@@ -105,13 +105,15 @@ TEST_F(ConnectionTest, ADropComesBackAfterABlipAndGivesUpAfterTheBlipLength) {
         std::chrono::milliseconds beforeTheFirstPump;
         std::vector<Step> steps;
     };
+    // Each step leaves half a second for the real time the steady clock under
+    // the simulator's moves on meanwhile, under sanitizers and Wine too.
     Case const cases[] = {
-        {"a blip, back as the network is", std::nullopt, 5s, 0ms, {{4999ms, {}}, {1ms, {kConnected, kReady}}}},
+        {"a blip, back as the network is", std::nullopt, 5s, 0ms, {{4500ms, {}}, {500ms, {kConnected, kReady}}}},
         {"a drop at least the blip length, given up then",
          std::nullopt,
          30s,
          0ms,
-         {{29999ms, {}}, {1ms, {kConnectionFailed}}, {1h, {}}}},
+         {{29500ms, {}}, {500ms, {kConnectionFailed}}, {1h, {}}}},
         {"a long drop passed at once: given up before the network came back",
          std::nullopt,
          60s,
@@ -123,7 +125,7 @@ TEST_F(ConnectionTest, ADropComesBackAfterABlipAndGivesUpAfterTheBlipLength) {
          5s,
          5s,
          {{0ms, {kConnected, kReady}}}},
-        {"a blip length of the test's own", 100ms, 1s, 0ms, {{99ms, {}}, {1ms, {kConnectionFailed}}}},
+        {"a blip length of the test's own", 2s, 5s, 0ms, {{1500ms, {}}, {500ms, {kConnectionFailed}}}},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,12 +182,12 @@ TEST_F(ConnectionTest, WhileTheNetworkIsDownRequestsAndConnectFailUntilItIsBack)
     client_.Connect();
     EXPECT_EQ(changesAfter(3), (Walk{kConnecting, kConnectionFailed}));
 
-    velmora_sim::advanceClock(9999ms);
+    velmora_sim::advanceClock(9500ms);
     client_.Connect();
     EXPECT_EQ(changesAfter(3), (Walk{kConnecting, kConnectionFailed}));
     EXPECT_EQ(updatePresence(), ErrorType::NetworkError);
 
-    velmora_sim::advanceClock(1ms);
+    velmora_sim::advanceClock(500ms);
     for (Request const& request : requests) {
         SCOPED_TRACE(request.name);
         EXPECT_NE(request.send(), ErrorType::NetworkError);

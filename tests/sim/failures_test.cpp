@@ -161,6 +161,7 @@ TEST_F(DiscordFailureTest, PresenceOverTheRateLimitIsRefusedUntilTheWindowMovesO
 }
 
 TEST_F(DiscordFailureTest, PresenceIsHeldToDiscordsRateUnlessATestSetsItsOwn) {
+    constexpr std::chrono::milliseconds kRealTimeMargin{500};
     struct Case {
         char const* name;
         std::function<void()> arrange;
@@ -191,9 +192,11 @@ TEST_F(DiscordFailureTest, PresenceIsHeldToDiscordsRateUnlessATestSetsItsOwn) {
         EXPECT_LE(refused.retryAfter, window.count());
         EXPECT_GT(refused.retryAfter, window.count() - 1) << "the oldest update is a moment old at most";
 
-        velmora_sim::advanceClock(c.window - 1ms);
+        // The clock is the steady clock moved on, so the margin leaves room
+        // for the real time the calls above took (much of it under sanitizers).
+        velmora_sim::advanceClock(c.window - kRealTimeMargin);
         EXPECT_EQ(updatePresence().httpStatus, 429) << "the simulator's clock moves the window";
-        velmora_sim::advanceClock(1ms);
+        velmora_sim::advanceClock(kRealTimeMargin);
         EXPECT_EQ(updatePresence().type, ErrorType::None);
     }
 }
