@@ -119,5 +119,31 @@ TEST_F(AuthorizeTest, AnAuthorizationAnsweredAfterItsClientWasReplacedExchangesN
     EXPECT_EQ(velmora_sim::journalOf(Op::Authorize).back().args.at("clientId"), std::to_string(kApplicationId + 7));
 }
 
+// The player clicked Connect while a dropped connection waited to be
+// connected again: the library stops connecting by itself, and the sign-in
+// connects the client once its token is in.
+TEST_F(AuthorizeTest, ASignInDuringADropTakesOverTheReconnect) {
+    signInInteractively();
+    velmora_sim::setOffline(true);
+    velmora_sim::queueStatus(discordpp::Client::Status::Disconnected, discordpp::Client::Error::ConnectionFailed);
+    pump();
+    ASSERT_EQ(status(), "Discord unreachable; retrying");
+    size_t const connects = velmora_sim::journalOf(Op::Connect).size();
+    velmora_sim::holdCompletions(Op::Authorize);
+    ASSERT_TRUE(authorize());
+    for (int minute = 0; minute < 3; ++minute) {
+        advance(1min);
+        pump(2);
+        EXPECT_EQ(status(), "Opening Discord authorization");
+    }
+    EXPECT_EQ(velmora_sim::journalOf(Op::Connect).size(), connects);
+
+    velmora_sim::setOffline(false);
+    velmora_sim::releaseHeld(Op::Authorize);
+    pump(6);
+    EXPECT_EQ(status(), "Connected to Discord");
+    EXPECT_EQ(velmora_sim::journalOf(Op::Connect).size(), connects + 1);
+}
+
 }  // namespace
 }  // namespace velmora_tests
