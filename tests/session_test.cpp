@@ -114,6 +114,46 @@ TEST_F(SessionTest, EachClosedSessionIsRestoredWithTheNewestRefreshTokenDiscordI
     EXPECT_EQ(calls(Op::Authorize), 1U);
 }
 
+// Discord answers the refresh of a client the game has replaced since: the
+// refresh token goes to the game, and nothing else changes; the new client
+// mends its session with its own token.
+class LateRefresh : public SessionTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LateRefresh, OfAReplacedClientHandsOverItsTokenAndChangesNothingElse) {
+    bool const renewal = GetParam();
+    signIn();
+    velmora_sim::scriptOutcome(Op::RefreshToken, Outcome{.failWith = std::nullopt, .deliverAfterDrop = true});
+    velmora_sim::holdCompletions(Op::RefreshToken);
+    if (renewal) {
+        velmora_sim::signalTokenExpiring();
+    } else {
+        velmora_sim::queueStatus(Client::Status::Disconnected, Client::Error::UnexpectedClose, kAuthenticationFailed);
+    }
+    pump();
+    ASSERT_EQ(calls(Op::RefreshToken), 1U);
+    ASSERT_TRUE(init());
+    size_t const updates = calls(Op::UpdateToken);
+    size_t const connects = calls(Op::Connect);
+    velmora_sim::releaseHeld(Op::RefreshToken);
+    pump(3);
+    EXPECT_EQ(status(), "Discord authorization required");
+    EXPECT_EQ(calls(Op::UpdateToken), updates);
+    EXPECT_EQ(calls(Op::Connect), connects);
+    std::optional<std::string> const late = takeRefreshToken();
+    ASSERT_TRUE(late.has_value()) << "the late answer's refresh token was dropped";
+
+    ASSERT_TRUE(authorize());
+    pump(6);
+    ASSERT_EQ(status(), kConnected);
+    std::string const own = takeRefreshToken().value_or("");
+    closeSession();
+    EXPECT_EQ(status(), kRestoring);
+    EXPECT_TRUE(lastRefreshSent() == own) << "the new client's session was restored with another token";
+}
+
+INSTANTIATE_TEST_SUITE_P(OfEachHeldRefresh, LateRefresh, ::testing::Bool(),
+                         [](auto const& test) { return test.param ? "Renewal" : "ClosedSession"; });
+
 TEST_F(SessionTest, AClosedSessionIsRestoredStepByStep) {
     std::string const issued = signIn();
     size_t const connects = calls(Op::Connect);
@@ -140,14 +180,21 @@ TEST_F(SessionTest, AClosedSessionIsRestoredStepByStep) {
 
 // The connection came back on its own: the library connects it again after
 // a growing wait, with the token it has, and asks nobody.
-class DroppedConnection : public SessionTest, public ::testing::WithParamInterface<Client::Error> {};
+struct Drop {
+    char const* name;
+    Client::Error error;
+};
+
+void PrintTo(Drop const& drop, std::ostream* out) { *out << drop.name; }
+
+class DroppedConnection : public SessionTest, public ::testing::WithParamInterface<Drop> {};
 
 TEST_P(DroppedConnection, ComesBackWithoutTheBrowserOrARefresh) {
     signIn();
     showDetails("Exploring");
     size_t const connects = calls(Op::Connect);
     size_t const updates = calls(Op::UpdateRichPresence);
-    velmora_sim::queueStatus(Client::Status::Disconnected, GetParam());
+    velmora_sim::queueStatus(Client::Status::Disconnected, GetParam().error);
     pump();
     EXPECT_EQ(status(), kUnreachable);
     waitAndPump(1s - 1ms);
@@ -167,11 +214,9 @@ TEST_P(DroppedConnection, ComesBackWithoutTheBrowserOrARefresh) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ByTheNetwork, DroppedConnection,
-                         ::testing::Values(Client::Error::ConnectionFailed, Client::Error::ConnectionCanceled),
-                         [](auto const& test) {
-                             return test.param == Client::Error::ConnectionFailed ? "ConnectionFailed"
-                                                                                  : "ConnectionCanceled";
-                         });
+                         ::testing::Values(Drop{"ConnectionFailed", Client::Error::ConnectionFailed},
+                                           Drop{"ConnectionCanceled", Client::Error::ConnectionCanceled}),
+                         [](auto const& test) { return std::string(test.param.name); });
 
 TEST_F(SessionTest, ALongDropIsTriedAgainAfterOneSecondDoublingToAMinuteAndHeals) {
     signIn();
@@ -460,7 +505,7 @@ FailureCase const kFailures[] = {
     {"Http404", httpError(404, false), FailureKind::Final, {}},
     {"Offline", velmora_sim::offline(), FailureKind::Transient, 1s},
     {"Http408", httpError(408, false), FailureKind::Transient, 1s},
-    {"RateLimited", velmora_sim::rateLimited(2.5F), FailureKind::Transient, 2500ms},
+    {"RateLimited", velmora_sim::rateLimited(6.5F), FailureKind::Transient, 6500ms},
     {"Http503", velmora_sim::serverError(503), FailureKind::Transient, 1s},
     {"Http404Retryable", httpError(404, true), FailureKind::Transient, 1s},
     {"RpcError", failureOf(ErrorType::RPCError), FailureKind::Unclear, 1s},
