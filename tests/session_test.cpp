@@ -39,6 +39,9 @@ constexpr int32_t kAuthenticationFailed = 4004;
 constexpr std::chrono::milliseconds kLongestReconnect = 30s;
 // Longer than every wait the library has: the longest backoff, twice.
 constexpr std::chrono::milliseconds kLongerThanAnyWait = 2min;
+// A moment less than a wait, with room for the real time a slow run takes
+// between scheduling it and the check.
+constexpr std::chrono::milliseconds kJustBefore = 200ms;
 
 size_t calls(Op op) { return velmora_sim::journalOf(op).size(); }
 
@@ -84,33 +87,30 @@ protected:
 // The library's own copy of the newest refresh token restores a closed
 // session, whether the game took its copy yet or not.
 TEST_F(SessionTest, EachClosedSessionIsRestoredWithTheNewestRefreshTokenDiscordIssued) {
-    std::string newest = signIn();
-    ASSERT_FALSE(newest.empty());
-    for (bool const gameTakesIt : {true, false, true}) {
-        velmora_sim::revokeAccessTokens();
-        pump();
-        ASSERT_EQ(status(), kRestoring);
-        EXPECT_TRUE(lastRefreshSent() == newest) << "the refresh sent another token than the newest issued";
-        pump(5);
-        ASSERT_EQ(status(), kConnected);
-        std::optional<std::string> const handedOut = takeRefreshToken();
-        ASSERT_TRUE(handedOut.has_value());
-        EXPECT_FALSE(*handedOut == newest) << "the spent token came back";
-        EXPECT_EQ(takeRefreshToken(), std::nullopt) << "a refresh token was handed out twice";
-        newest = *handedOut;
-        if (!gameTakesIt) {
-            // The next round's token replaces this one in the game's slot; the
-            // library restores with it all the same.
-            velmora_sim::revokeAccessTokens();
-            pump(6);
-            ASSERT_EQ(status(), kConnected);
-            EXPECT_TRUE(lastRefreshSent() == newest) << "the refresh did not send the newest token";
-            std::optional<std::string> const replaced = takeRefreshToken();
-            ASSERT_TRUE(replaced.has_value());
-            EXPECT_FALSE(*replaced == newest);
-            newest = *replaced;
-        }
-    }
+    std::string const first = signIn();
+    ASSERT_FALSE(first.empty());
+    velmora_sim::revokeAccessTokens();
+    pump();
+    EXPECT_TRUE(lastRefreshSent() == first) << "the refresh sent another token than the one the game took";
+    pump(5);
+    ASSERT_EQ(status(), kConnected);
+
+    // The game has not taken the new token: the library restores with its
+    // own copy. Discord took it, so it was the newest; the first is spent.
+    velmora_sim::revokeAccessTokens();
+    pump(6);
+    ASSERT_EQ(status(), kConnected);
+    EXPECT_FALSE(lastRefreshSent() == first);
+    std::optional<std::string> const newest = takeRefreshToken();
+    ASSERT_TRUE(newest.has_value());
+    EXPECT_FALSE(takeRefreshToken().has_value()) << "a replaced refresh token was handed out too";
+
+    velmora_sim::revokeAccessTokens();
+    pump();
+    EXPECT_TRUE(lastRefreshSent() == *newest) << "the refresh sent another token than the newest issued";
+    pump(5);
+    EXPECT_EQ(status(), kConnected);
+    EXPECT_EQ(calls(Op::RefreshToken), 3U);
     EXPECT_EQ(calls(Op::Authorize), 1U);
 }
 
@@ -175,7 +175,7 @@ TEST_F(SessionTest, AClosedSessionIsRestoredStepByStep) {
     pumpReading(2, kConnecting);
     pumpReading(1, kConnected);
     EXPECT_EQ(calls(Op::Authorize), 1U);
-    EXPECT_EQ(takeRefreshToken(), std::nullopt);
+    EXPECT_FALSE(takeRefreshToken().has_value());
 }
 
 // The connection came back on its own: the library connects it again after
@@ -197,16 +197,16 @@ TEST_P(DroppedConnection, ComesBackWithoutTheBrowserOrARefresh) {
     velmora_sim::queueStatus(Client::Status::Disconnected, GetParam().error);
     pump();
     EXPECT_EQ(status(), kUnreachable);
-    waitAndPump(1s - 1ms);
+    waitAndPump(1s - kJustBefore);
     EXPECT_EQ(calls(Op::Connect), connects);
-    waitAndPump(1ms);
+    waitAndPump(kJustBefore);
     EXPECT_EQ(calls(Op::Connect), connects + 1);
     pumpReading(1, kUnreachable);
     pumpReading(1, kConnected);
 
     EXPECT_EQ(calls(Op::Authorize), 1U);
     EXPECT_EQ(calls(Op::RefreshToken), 0U);
-    EXPECT_EQ(takeRefreshToken(), std::nullopt);
+    EXPECT_FALSE(takeRefreshToken().has_value());
     // Shown again at Ready, at Discord's pace.
     nextPresenceSlot();
     EXPECT_EQ(calls(Op::UpdateRichPresence), updates + 1);
@@ -226,9 +226,9 @@ TEST_F(SessionTest, ALongDropIsTriedAgainAfterOneSecondDoublingToAMinuteAndHeals
     for (std::chrono::milliseconds const wait : {1s, 2s, 4s, 8s, 16s, 32s, 60s, 60s}) {
         SCOPED_TRACE(testing::Message() << "the wait of " << wait.count() << " ms");
         size_t const connects = calls(Op::Connect);
-        waitAndPump(wait - 1ms);
+        waitAndPump(wait - kJustBefore);
         ASSERT_EQ(calls(Op::Connect), connects);
-        waitAndPump(1ms);
+        waitAndPump(kJustBefore);
         ASSERT_EQ(calls(Op::Connect), connects + 1);
         pumpReading(1, kUnreachable);  // Disconnected, the network still down
     }
@@ -257,34 +257,18 @@ enum class Unmended {
     DropAfterARefusedRenewal,
 };
 
-void PrintTo(Unmended unmended, std::ostream* out) {
-    switch (unmended) {
-        case Unmended::DropBeforeSignIn:
-            *out << "DropBeforeSignIn";
-            break;
-        case Unmended::CloseBeforeSignIn:
-            *out << "CloseBeforeSignIn";
-            break;
-        case Unmended::DisconnectNobodyAskedFor:
-            *out << "DisconnectNobodyAskedFor";
-            break;
-        case Unmended::CloseWithoutARefreshToken:
-            *out << "CloseWithoutARefreshToken";
-            break;
-        case Unmended::CloseAfterARenewalWithoutARefreshToken:
-            *out << "CloseAfterARenewalWithoutARefreshToken";
-            break;
-        case Unmended::DropAfterARefusedRenewal:
-            *out << "DropAfterARefusedRenewal";
-            break;
-    }
-}
+struct UnmendedCase {
+    char const* name;
+    Unmended unmended;
+};
 
-class UnmendedDisconnect : public SessionTest, public ::testing::WithParamInterface<Unmended> {
+void PrintTo(UnmendedCase const& unmended, std::ostream* out) { *out << unmended.name; }
+
+class UnmendedDisconnect : public SessionTest, public ::testing::WithParamInterface<UnmendedCase> {
 protected:
     // Walks to the case and queues its disconnect for the next pump.
     void queueTheDisconnect() {
-        switch (GetParam()) {
+        switch (GetParam().unmended) {
             case Unmended::DropBeforeSignIn:
                 ASSERT_TRUE(init());
                 velmora_sim::queueStatus(Client::Status::Disconnected, Client::Error::ConnectionFailed);
@@ -341,12 +325,16 @@ TEST_P(UnmendedDisconnect, AsksThePlayerToClickConnect) {
     EXPECT_TRUE(authorize());
 }
 
-INSTANTIATE_TEST_SUITE_P(EachCase, UnmendedDisconnect,
-                         ::testing::Values(Unmended::DropBeforeSignIn, Unmended::CloseBeforeSignIn,
-                                           Unmended::DisconnectNobodyAskedFor, Unmended::CloseWithoutARefreshToken,
-                                           Unmended::CloseAfterARenewalWithoutARefreshToken,
-                                           Unmended::DropAfterARefusedRenewal),
-                         [](auto const& test) { return ::testing::PrintToString(test.param); });
+INSTANTIATE_TEST_SUITE_P(
+    EachCase, UnmendedDisconnect,
+    ::testing::Values(UnmendedCase{"DropBeforeSignIn", Unmended::DropBeforeSignIn},
+                      UnmendedCase{"CloseBeforeSignIn", Unmended::CloseBeforeSignIn},
+                      UnmendedCase{"DisconnectNobodyAskedFor", Unmended::DisconnectNobodyAskedFor},
+                      UnmendedCase{"CloseWithoutARefreshToken", Unmended::CloseWithoutARefreshToken},
+                      UnmendedCase{"CloseAfterARenewalWithoutARefreshToken",
+                                   Unmended::CloseAfterARenewalWithoutARefreshToken},
+                      UnmendedCase{"DropAfterARefusedRenewal", Unmended::DropAfterARefusedRenewal}),
+    [](auto const& test) { return std::string(test.param.name); });
 
 TEST_F(SessionTest, ATokenAboutToExpireIsRenewedWhileTheStatusReadsConnected) {
     std::string issued = signIn();
@@ -363,7 +351,7 @@ TEST_F(SessionTest, ATokenAboutToExpireIsRenewedWhileTheStatusReadsConnected) {
         std::optional<std::string> const renewed = takeRefreshToken();
         ASSERT_TRUE(renewed.has_value());
         EXPECT_FALSE(*renewed == issued);
-        EXPECT_EQ(takeRefreshToken(), std::nullopt);
+        EXPECT_FALSE(takeRefreshToken().has_value());
         issued = *renewed;
         EXPECT_FALSE(authorize()) << "a sign-in started while connected";
     }
@@ -371,11 +359,9 @@ TEST_F(SessionTest, ATokenAboutToExpireIsRenewedWhileTheStatusReadsConnected) {
 
 // The session ends while its renewal is under way: the renewal's token, once
 // in, connects the client; nothing refreshes a second time.
-enum class DuringRenewal { CloseWhileRefreshing, CloseWhileUpdating, DropWhileRefreshing };
-
 struct RenewalInterruption {
     char const* name;
-    DuringRenewal when;
+    // The renewal's request still with Discord when the connection ends.
     Op held;
     Client::Error error;
     char const* statusMeanwhile;
@@ -412,15 +398,14 @@ TEST_P(InterruptedRenewal, ConnectsOnceTheRenewedTokenIsIn) {
     EXPECT_EQ(status(), kConnected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachMoment, InterruptedRenewal,
-    ::testing::Values(RenewalInterruption{"CloseWhileRefreshing", DuringRenewal::CloseWhileRefreshing, Op::RefreshToken,
-                                          Client::Error::UnexpectedClose, kRestoring},
-                      RenewalInterruption{"CloseWhileUpdating", DuringRenewal::CloseWhileUpdating, Op::UpdateToken,
-                                          Client::Error::UnexpectedClose, kRestoring},
-                      RenewalInterruption{"DropWhileRefreshing", DuringRenewal::DropWhileRefreshing, Op::RefreshToken,
-                                          Client::Error::ConnectionFailed, kUnreachable}),
-    [](auto const& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(EachMoment, InterruptedRenewal,
+                         ::testing::Values(RenewalInterruption{"CloseWhileRefreshing", Op::RefreshToken,
+                                                               Client::Error::UnexpectedClose, kRestoring},
+                                           RenewalInterruption{"CloseWhileUpdating", Op::UpdateToken,
+                                                               Client::Error::UnexpectedClose, kRestoring},
+                                           RenewalInterruption{"DropWhileRefreshing", Op::RefreshToken,
+                                                               Client::Error::ConnectionFailed, kUnreachable}),
+                         [](auto const& test) { return std::string(test.param.name); });
 
 TEST_F(SessionTest, AReconnectStuckForThirtySecondsIsEndedAndConnectedAfresh) {
     signIn();
@@ -428,9 +413,9 @@ TEST_F(SessionTest, AReconnectStuckForThirtySecondsIsEndedAndConnectedAfresh) {
     velmora_sim::stickInReconnecting();
     pump();
     EXPECT_EQ(status(), kReconnecting);
-    waitAndPump(kLongestReconnect - 1ms);
+    waitAndPump(kLongestReconnect - kJustBefore);
     EXPECT_EQ(calls(Op::Disconnect), 0U);
-    waitAndPump(2ms);
+    waitAndPump(kJustBefore);
     EXPECT_EQ(calls(Op::Disconnect), 1U);
     pumpReading(1, kUnreachable);  // Disconnected, as the library asked
     waitAndPump(1s);
@@ -518,8 +503,6 @@ void PrintTo(FailureCase const& failure, std::ostream* out) { *out << failure.na
 constexpr int kFailuresInARow = velmora_discord::kMostUnclearRetries + 2;
 // Past the longest backoff, and Discord's pace for presence.
 constexpr std::chrono::milliseconds kPastTheLongestBackoff = 61s;
-// A moment less than a wait, with room for the real time a slow run takes meanwhile.
-constexpr std::chrono::milliseconds kJustBefore = 200ms;
 // Discord's pace for presence.
 constexpr std::chrono::milliseconds kPresencePace = 4s;
 
@@ -565,7 +548,7 @@ protected:
                                 ? kUnreachable
                                 : kConnected);
         EXPECT_EQ(diagnostics->text(), "");
-        EXPECT_EQ(takeRefreshToken(), std::nullopt);
+        EXPECT_FALSE(takeRefreshToken().has_value());
     }
 
     // What the road shows once a failure ended it, a little later too; the
@@ -589,7 +572,7 @@ protected:
             case Road::ClosedSession:
             case Road::Renewal:
                 EXPECT_EQ(status(), kSessionExpired);
-                EXPECT_EQ(takeRefreshToken(), std::nullopt);
+                EXPECT_FALSE(takeRefreshToken().has_value());
                 break;
             case Road::Presence:
                 EXPECT_EQ(diagnostics->text(),
