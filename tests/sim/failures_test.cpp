@@ -191,9 +191,11 @@ TEST_F(DiscordFailureTest, PresenceIsHeldToDiscordsRateUnlessATestSetsItsOwn) {
         EXPECT_LE(refused.retryAfter, window.count());
         EXPECT_GT(refused.retryAfter, window.count() - 1) << "the oldest update is a moment old at most";
 
-        velmora_sim::advanceClock(c.window - 1ms);
+        // Short of the window by more than the real time a slow run takes since the first update.
+        constexpr std::chrono::milliseconds kShortOfTheWindow = 250ms;
+        velmora_sim::advanceClock(c.window - kShortOfTheWindow);
         EXPECT_EQ(updatePresence().httpStatus, 429) << "the simulator's clock moves the window";
-        velmora_sim::advanceClock(1ms);
+        velmora_sim::advanceClock(kShortOfTheWindow);
         EXPECT_EQ(updatePresence().type, ErrorType::None);
     }
 }
