@@ -97,7 +97,7 @@ class LongSessionTest {
         assertTrue(shown.get(2).atMillis() >= 60_000, "connected while the network was down");
         assertEquals(1, calls("Authorize"), "the player was sent to the browser");
         assertEquals(0, calls("RefreshToken"), "the session was refreshed for a dropped connection");
-        assertEquals(List.of(), tokens);
+        assertTrue(tokens.isEmpty(), "a refresh token came from a dropped connection");
         // Discord shows the game again, at its pace.
         Road.nextPresenceSlot();
         assertEquals(updates + 1, calls("UpdateRichPresence"));
