@@ -55,6 +55,11 @@ void connectAgain(std::weak_ptr<Client> const& weakClient, Client& client, uint6
             return;
         }
         g_connection->reconnectScheduled = false;
+        // A sign-in under way connects the client once its token is in: the
+        // player's, or a renewal's, whose refresh spent the token the client has.
+        if (g_signIn.stage != SignInStage::Idle) {
+            return;
+        }
     }
     // It may have come back by itself meanwhile.
     if (client.GetStatus() != Client::Status::Disconnected) {
@@ -115,8 +120,8 @@ Mend mendDisconnected(Client::Error error, char const*& text) VELMORA_REQUIRES(g
     if (error != Client::Error::UnexpectedClose) {
         return Mend::Nothing;
     }
-    // A refresh under way (a renewal) connects once its token is in.
-    if (g_signIn.refreshing) {
+    // A renewal under way, its refresh or its token update, connects once its token is in.
+    if (g_signIn.stage == SignInStage::InFlight) {
         text = status_text::kRestoring;
         return Mend::Nothing;
     }

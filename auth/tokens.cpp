@@ -108,6 +108,11 @@ std::optional<std::chrono::milliseconds> acceptDiscordTokens(Retry& retry, Token
             Lock socialLock(g_socialMutex);
             if (isCurrentEpoch(retry.epoch)) {
                 g_signIn.refreshing = false;
+                // Discord spent the token it refreshed: without a new one, none
+                // is left to mend the session by.
+                if (issued.empty()) {
+                    g_signIn.refreshToken = Secret();
+                }
             }
         }
         applyAccessToken(retry.client, retry.epoch, request, tokenType, accessToken);

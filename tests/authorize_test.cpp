@@ -119,5 +119,97 @@ TEST_F(AuthorizeTest, AnAuthorizationAnsweredAfterItsClientWasReplacedExchangesN
     EXPECT_EQ(velmora_sim::journalOf(Op::Authorize).back().args.at("clientId"), std::to_string(kApplicationId + 7));
 }
 
+// The player clicked Connect while a dropped connection waited to be
+// connected again: the library stops connecting by itself, and the sign-in
+// connects the client once its token is in.
+TEST_F(AuthorizeTest, ASignInDuringADropTakesOverTheReconnect) {
+    signInInteractively();
+    velmora_sim::setOffline(true);
+    velmora_sim::queueStatus(discordpp::Client::Status::Disconnected, discordpp::Client::Error::ConnectionFailed);
+    pump();
+    ASSERT_EQ(status(), "Discord unreachable; retrying");
+    size_t const connects = velmora_sim::journalOf(Op::Connect).size();
+    velmora_sim::holdCompletions(Op::Authorize);
+    ASSERT_TRUE(authorize());
+    for (int minute = 0; minute < 3; ++minute) {
+        advance(1min);
+        pump(2);
+        EXPECT_EQ(status(), "Opening Discord authorization");
+    }
+    EXPECT_EQ(velmora_sim::journalOf(Op::Connect).size(), connects);
+
+    velmora_sim::setOffline(false);
+    velmora_sim::releaseHeld(Op::Authorize);
+    pump(6);
+    EXPECT_EQ(status(), "Connected to Discord");
+    EXPECT_EQ(velmora_sim::journalOf(Op::Connect).size(), connects + 1);
+}
+
+// Where a long session stands, and whether the player's click signs in there.
+enum class SessionState { RenewalUnderWay, RenewalRefused, ClosedSessionRestoring, ClosedSessionRetried };
+
+struct ClickDuring {
+    char const* name;
+    SessionState state;
+    bool starts;
+};
+
+void PrintTo(ClickDuring const& click, std::ostream* out) { *out << click.name; }
+
+class AuthorizeDuringASession : public AuthorizeTest, public ::testing::WithParamInterface<ClickDuring> {
+protected:
+    void reach(SessionState state) {
+        signInInteractively();
+        switch (state) {
+            case SessionState::RenewalUnderWay:
+                velmora_sim::holdCompletions(Op::RefreshToken);
+                velmora_sim::signalTokenExpiring();
+                break;
+            case SessionState::RenewalRefused:
+                velmora_sim::scriptOutcome(Op::RefreshToken, velmora_sim::invalidGrant());
+                velmora_sim::signalTokenExpiring();
+                pump();
+                break;
+            case SessionState::ClosedSessionRestoring:
+                velmora_sim::holdCompletions(Op::RefreshToken);
+                velmora_sim::revokeAccessTokens();
+                break;
+            case SessionState::ClosedSessionRetried:
+                velmora_sim::scriptOutcome(Op::RefreshToken, velmora_sim::serverError(503));
+                velmora_sim::revokeAccessTokens();
+                pump();
+                break;
+        }
+        pump();
+    }
+};
+
+// Only Discord's refusal asks the player, even of a client still Ready; a
+// renewal or a restore under way, retries included, is the library's own.
+TEST_P(AuthorizeDuringASession, StartsOnlyWhenThePlayerIsAsked) {
+    ClickDuring const& click = GetParam();
+    ASSERT_NO_FATAL_FAILURE(reach(click.state));
+    std::string const before = status();
+    size_t const requests = velmora_sim::journalOf(Op::Authorize).size();
+    EXPECT_EQ(authorize(), click.starts);
+    if (!click.starts) {
+        EXPECT_EQ(status(), before);
+        EXPECT_EQ(velmora_sim::journalOf(Op::Authorize).size(), requests);
+        return;
+    }
+    EXPECT_EQ(status(), "Opening Discord authorization");
+    pump(6);
+    EXPECT_EQ(status(), "Connected to Discord");
+    EXPECT_EQ(velmora_sim::journalOf(Op::GetToken).size(), 2U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachState, AuthorizeDuringASession,
+    ::testing::Values(ClickDuring{"RenewalUnderWay", SessionState::RenewalUnderWay, false},
+                      ClickDuring{"RenewalRefused", SessionState::RenewalRefused, true},
+                      ClickDuring{"ClosedSessionRestoring", SessionState::ClosedSessionRestoring, false},
+                      ClickDuring{"ClosedSessionRetried", SessionState::ClosedSessionRetried, false}),
+    [](auto const& test) { return std::string(test.param.name); });
+
 }  // namespace
 }  // namespace velmora_tests

@@ -7,6 +7,8 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include "support/library_test.h"
 
@@ -175,6 +177,97 @@ TEST_F(LifecycleTest, ARetryWaitingForItsTimeGoesWithItsClient) {
         EXPECT_EQ(status(), byNewStart ? "Discord authorization required" : "Not signed in to Discord");
     }
 }
+
+// What a long session leaves waiting for its time, and how a test reaches it.
+enum class Waiting { Reconnect, EndOfAStuckReconnect, RenewalRetry, ClosedSessionRetry, PresenceResend, InviteWait };
+
+struct WaitingWork {
+    char const* name;
+    Waiting waiting;
+};
+
+void PrintTo(WaitingWork const& work, std::ostream* out) { *out << work.name; }
+
+class WaitingWorkGoes : public LifecycleTest, public ::testing::WithParamInterface<std::tuple<WaitingWork, bool>> {
+protected:
+    void leaveWaiting(Waiting waiting) {
+        signInInteractively();
+        switch (waiting) {
+            case Waiting::Reconnect:
+                velmora_sim::queueStatus(discordpp::Client::Status::Disconnected,
+                                         discordpp::Client::Error::ConnectionFailed);
+                pump();
+                ASSERT_EQ(status(), "Discord unreachable; retrying");
+                break;
+            case Waiting::EndOfAStuckReconnect:
+                velmora_sim::stickInReconnecting();
+                pump();
+                ASSERT_EQ(status(), "Reconnecting to Discord");
+                break;
+            case Waiting::RenewalRetry:
+                velmora_sim::scriptOutcome(Op::RefreshToken, velmora_sim::offline());
+                velmora_sim::signalTokenExpiring();
+                pump(2);
+                ASSERT_EQ(velmora_sim::journalOf(Op::RefreshToken).size(), 1U);
+                break;
+            case Waiting::ClosedSessionRetry:
+                velmora_sim::scriptOutcome(Op::RefreshToken, velmora_sim::offline());
+                velmora_sim::revokeAccessTokens();
+                pump(2);
+                ASSERT_EQ(status(), "Discord unreachable; retrying");
+                break;
+            case Waiting::PresenceResend:
+                velmora_sim::scriptOutcome(Op::UpdateRichPresence, velmora_sim::rateLimited(1));
+                showJoinableActivity();
+                ASSERT_EQ(velmora_sim::lastActivity(), std::nullopt);
+                break;
+            case Waiting::InviteWait:
+                velmora_sim::holdCompletions(Op::UpdateRichPresence);
+                showJoinableActivity();
+                ASSERT_TRUE(sendInvite("310000000000000001"));
+                break;
+        }
+    }
+};
+
+// A stop or a new start drops whatever the stopped client left waiting:
+// nothing of it reaches Discord or the game later.
+TEST_P(WaitingWorkGoes, WithItsClient) {
+    auto const& [work, byNewStart] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(leaveWaiting(work.waiting));
+    if (byNewStart) {
+        ASSERT_TRUE(init());
+    } else {
+        shutdown();
+    }
+    std::vector<size_t> callsBefore;
+    Op const watched[] = {Op::Connect,     Op::Disconnect,         Op::RefreshToken,
+                          Op::UpdateToken, Op::UpdateRichPresence, Op::SendActivityInvite};
+    for (Op const op : watched) {
+        callsBefore.push_back(velmora_sim::journalOf(op).size());
+    }
+    advance(2min);
+    pump(5);
+    for (size_t at = 0; at < std::size(watched); ++at) {
+        EXPECT_EQ(velmora_sim::journalOf(watched[at]).size(), callsBefore[at]) << velmora_sim::opName(watched[at]);
+    }
+    EXPECT_EQ(status(), byNewStart ? "Discord authorization required" : "Not signed in to Discord");
+    EXPECT_EQ(pollInviteResult(), std::nullopt);
+    EXPECT_EQ(velmora_sim::contractBreaches(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachWait, WaitingWorkGoes,
+    ::testing::Combine(::testing::Values(WaitingWork{"Reconnect", Waiting::Reconnect},
+                                         WaitingWork{"EndOfAStuckReconnect", Waiting::EndOfAStuckReconnect},
+                                         WaitingWork{"RenewalRetry", Waiting::RenewalRetry},
+                                         WaitingWork{"ClosedSessionRetry", Waiting::ClosedSessionRetry},
+                                         WaitingWork{"PresenceResend", Waiting::PresenceResend},
+                                         WaitingWork{"InviteWait", Waiting::InviteWait}),
+                       ::testing::Bool()),
+    [](auto const& test) {
+        return std::string(std::get<0>(test.param).name) + (std::get<1>(test.param) ? "_NewStart" : "_Shutdown");
+    });
 
 }  // namespace
 }  // namespace velmora_tests

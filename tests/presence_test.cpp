@@ -265,5 +265,100 @@ TEST_F(PresenceTest, FailuresToClearOrInviteAreSilent) {
     EXPECT_EQ(pollInviteResult(), std::nullopt);
 }
 
+size_t presenceRequests() {
+    return velmora_sim::journalOf(Op::UpdateRichPresence).size() + velmora_sim::journalOf(Op::ClearRichPresence).size();
+}
+
+// One request every four seconds, the first at once, the newest winning;
+// a new client starts its own pace.
+TEST_F(PresenceTest, RequestsGoAtDiscordsPaceAndTheNewestWins) {
+    using namespace std::chrono_literals;
+    signInInteractively();
+    updatePresence("Docking");
+    EXPECT_EQ(presenceRequests(), 1U) << "the first request waited";
+    pump();
+    advance(1s);
+    VELMORA_NATIVE(nativeClearPresence)(env, nullptr);
+    advance(2800ms);
+    pump();
+    EXPECT_EQ(presenceRequests(), 1U) << "a request went before its slot";
+    advance(200ms);
+    pump();
+    EXPECT_EQ(velmora_sim::journalOf(Op::ClearRichPresence).size(), 1U);
+
+    advance(1s);
+    updatePresence("Trading");
+    advance(1s);
+    updatePresence("Mining");
+    pump();
+    EXPECT_EQ(presenceRequests(), 2U);
+    advance(2s);
+    pump();
+    EXPECT_EQ(presenceRequests(), 3U);
+    EXPECT_EQ(velmora_sim::lastActivity().value_or(velmora_sim::SubmittedActivity{}).details, "Mining");
+
+    advance(30s);
+    updatePresence("Idle");
+    EXPECT_EQ(presenceRequests(), 4U) << "a request after a quiet while waited";
+    ASSERT_TRUE(init());
+    velmora_sim::clearJournal();
+    updatePresence("Loading");
+    EXPECT_EQ(presenceRequests(), 1U) << "a new client's first request waited for the old client's pace";
+}
+
+// Discord takes five updates in twenty seconds: a game that changes its
+// presence all the time stays within that, and Discord never refuses one.
+TEST_F(PresenceTest, ASessionLongUpdatingAtThePaceIsNeverRateLimited) {
+    signInInteractively();
+    constexpr int kUpdates = 3 * velmora_sim::kPresenceUpdatesPerWindow;
+    for (int update = 0; update < kUpdates; ++update) {
+        updatePresence("State " + std::to_string(update));
+        pump();
+        nextPresenceSlot();
+    }
+    EXPECT_EQ(velmora_sim::journalOf(Op::UpdateRichPresence).size(), size_t{kUpdates}) << "an update went twice";
+    EXPECT_EQ(velmora_sim::lastActivity().value_or(velmora_sim::SubmittedActivity{}).details,
+              "State " + std::to_string(kUpdates - 1));
+    EXPECT_EQ(diagnostics->text(), "");
+}
+
+// An invite waits for the presence request in flight for five seconds at
+// most; then it goes if the client can send it, and is told failed if not.
+class InviteWait : public PresenceTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(InviteWait, EndsAfterFiveSecondsWhateverThePresenceDoes) {
+    using namespace std::chrono_literals;
+    bool const readyThen = GetParam();
+    signInInteractively();
+    showJoinableActivity();
+    nextPresenceSlot();
+    velmora_sim::holdCompletions(Op::UpdateRichPresence);
+    showJoinableActivity();
+    ASSERT_TRUE(sendInvite("310000000000000001"));
+    if (!readyThen) {
+        velmora_sim::queueStatus(discordpp::Client::Status::Reconnecting);
+    }
+    pump();
+    advance(4800ms);
+    pump();
+    EXPECT_EQ(velmora_sim::journalOf(Op::SendActivityInvite).size(), 0U);
+    EXPECT_EQ(pollInviteResult(), std::nullopt);
+
+    advance(200ms);
+    pump(2);
+    EXPECT_EQ(velmora_sim::journalOf(Op::SendActivityInvite).size(), readyThen ? 1U : 0U);
+    EXPECT_EQ(pollInviteResult(), readyThen ? "Discord sent the activity invite"
+                                            : "Discord rejected the invite; check friendship and game joinability");
+
+    // The presence answers at last: the invite had its outcome and does not go again.
+    velmora_sim::releaseHeld(Op::UpdateRichPresence);
+    pump(3);
+    EXPECT_EQ(velmora_sim::journalOf(Op::SendActivityInvite).size(), readyThen ? 1U : 0U);
+    EXPECT_EQ(pollInviteResult(), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(WithTheClient, InviteWait, ::testing::Bool(),
+                         [](auto const& test) { return test.param ? "Ready" : "NotReady"; });
+
 }  // namespace
 }  // namespace velmora_tests

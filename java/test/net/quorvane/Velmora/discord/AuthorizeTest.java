@@ -121,6 +121,28 @@ class AuthorizeTest {
         Road.assertStatus(Road.OPENING);
     }
 
+    /**
+     * Discord refused to renew the token of a client still connected: the
+     * player is asked to authorize again, and the click starts the sign-in
+     * though the client is Ready.
+     */
+    @Test
+    void aRefusedRenewalLetsThePlayerSignInWhileConnected() {
+        Road.signInInteractively();
+        assertFalse(SocialSdkBackend.nativeAuthorize(), "a sign-in started while connected");
+        SimulatedDiscord.scriptOutcome("RefreshToken", Outcome.invalidGrant());
+        SimulatedDiscord.signalTokenExpiring();
+        Road.pump(2);  // the renewal's refresh, refused
+        Road.assertStatus(Road.SESSION_EXPIRED);
+        assertEquals(Road.CLIENT_READY, SimulatedDiscord.status());
+
+        assertTrue(SocialSdkBackend.nativeAuthorize());
+        Road.assertStatus(Road.OPENING);
+        Road.pump(Road.AUTHORIZE_PUMPS);
+        Road.assertStatus(Road.CONNECTED_TEXT);
+        assertEquals(2, SimulatedDiscord.journal("GetToken").size());
+    }
+
     static Stream<Arguments> unsuccessfulAuthorizations() {
         return Stream.of(
                 arguments("the player cancelled", Outcome.failure(Road.ABORTED)),

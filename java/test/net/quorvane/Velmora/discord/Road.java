@@ -36,6 +36,7 @@ final class Road {
 
     // ErrorType numbers.
     static final int NETWORK_ERROR = 1;
+    static final int VALIDATION_ERROR = 6;
     static final int ABORTED = 7;
     static final int AUTHORIZATION_FAILED = 8;
 

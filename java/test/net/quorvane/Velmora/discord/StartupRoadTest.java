@@ -92,6 +92,8 @@ class StartupRoadTest {
                         Road.SESSION_EXPIRED, 0, false),
                 arguments("refresh of a spent token", "RefreshToken", Outcome.invalidGrant(), 1,
                         Road.SESSION_EXPIRED, 0, false),
+                arguments("refresh failing validation", "RefreshToken", Outcome.failure(Road.VALIDATION_ERROR), 1,
+                        Road.SESSION_EXPIRED, 0, false),
                 arguments("refresh without an access token", "RefreshToken", Outcome.healthy().emptyAccessToken(),
                         1, Road.SESSION_EXPIRED, 0, true),
                 arguments("token update refused", "UpdateToken", Outcome.failure(Road.AUTHORIZATION_FAILED), 2,
@@ -143,6 +145,29 @@ class StartupRoadTest {
         assertTrue(saved.equals(refreshes.get(1).get("refreshToken")), "the retry sent another token");
         assertEquals(List.of(false, true), SimulatedDiscord.refreshTextsWiped(),
                 "the saved token was wiped before Discord answered for good, or not after");
+        assertNotNull(Road.takeRefreshToken());
+    }
+
+    /**
+     * Discord's server gave up before it looked at the refresh (HTTP 408):
+     * the saved token is good, so the game keeps it while the library sends
+     * it again, and the session is restored.
+     */
+    @Test
+    void aTimedOutRefreshKeepsTheSavedTokenAndRestoresTheSession() {
+        SimulatedDiscord.scriptOutcome("RefreshToken", Outcome.httpError(408, false, 0, ""));
+        String saved = SimulatedDiscord.mintRefreshToken();
+        Road.init(saved);
+        Road.pump();
+        Road.assertStatus(Road.UNREACHABLE);
+        Road.assertNoRefreshToken("a refresh token came from a timed-out refresh");
+
+        Road.advance(Road.FIRST_RETRY_MILLIS);
+        Road.pump(Road.RESTORE_PUMPS);
+        Road.assertStatus(Road.CONNECTED_TEXT);
+        List<Map<String, String>> refreshes = SimulatedDiscord.journal("RefreshToken");
+        assertEquals(2, refreshes.size());
+        assertTrue(saved.equals(refreshes.get(1).get("refreshToken")), "the retry sent another token");
         assertNotNull(Road.takeRefreshToken());
     }
 

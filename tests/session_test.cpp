@@ -1,0 +1,641 @@
+// A signed-in session kept alive for as long as the game runs: a dropped
+// connection connected again, a closed session restored with the library's
+// own refresh token, a token renewed before it expires, a reconnect that
+// never ends ended; and a failure read the same way on every road.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "bridge/sdk/discord_failure.h"
+#include "support/library_test.h"
+
+namespace velmora_tests {
+namespace {
+
+using namespace std::chrono_literals;
+using discordpp::Client;
+using discordpp::ErrorType;
+using velmora_sim::Op;
+using velmora_sim::Outcome;
+
+constexpr char kConnected[] = "Connected to Discord";
+constexpr char kConnecting[] = "Connecting to Discord";
+constexpr char kReconnecting[] = "Reconnecting to Discord";
+constexpr char kRestoring[] = "Restoring encrypted Discord session";
+constexpr char kUnreachable[] = "Discord unreachable; retrying";
+constexpr char kDisconnected[] = "Discord disconnected: click Connect";
+constexpr char kSessionExpired[] = "Saved Discord session expired; authorize Discord again";
+constexpr char kExchangeFailed[] = "Discord token exchange failed; check public-client settings";
+
+// The gateway's close code for a token it no longer takes.
+constexpr int32_t kAuthenticationFailed = 4004;
+// The SDK's reconnect the library lets run before it ends it.
+constexpr std::chrono::milliseconds kLongestReconnect = 30s;
+// Longer than every wait the library has: the longest backoff, twice.
+constexpr std::chrono::milliseconds kLongerThanAnyWait = 2min;
+// A moment less than a wait, with room for the real time a slow run takes
+// between scheduling it and the check.
+constexpr std::chrono::milliseconds kJustBefore = 200ms;
+
+size_t calls(Op op) { return velmora_sim::journalOf(op).size(); }
+
+// The refresh token the newest refresh sent; compared, never printed.
+std::string lastRefreshSent() { return velmora_sim::journalOf(Op::RefreshToken).back().args.at("refreshToken"); }
+
+class SessionTest : public LibraryTest {
+protected:
+    // Signs in interactively; the game takes the refresh token, returned.
+    std::string signIn() {
+        signInInteractively();
+        return takeRefreshToken().value_or("");
+    }
+
+    // Discord closes the session, as it does a token it no longer takes.
+    void closeSession() {
+        velmora_sim::queueStatus(Client::Status::Disconnected, Client::Error::UnexpectedClose, kAuthenticationFailed);
+        pump();
+    }
+
+    // Time passes, and the frame after it.
+    void waitAndPump(std::chrono::milliseconds by) {
+        advance(by);
+        pump();
+    }
+
+    // Frames, each with a status line that must read text.
+    void pumpReading(int frames, std::string const& text) {
+        for (int frame = 0; frame < frames; ++frame) {
+            pump();
+            ASSERT_EQ(status(), text) << "at frame " << frame;
+        }
+    }
+
+    void showDetails(std::string_view details) {
+        jstring const text = javaString(details);
+        VELMORA_NATIVE(nativeUpdatePresence)
+        (env, nullptr, text, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, JNI_FALSE, nullptr);
+        env->DeleteLocalRef(text);
+    }
+};
+
+// The library's own copy of the newest refresh token restores a closed
+// session, whether the game took its copy yet or not.
+TEST_F(SessionTest, EachClosedSessionIsRestoredWithTheNewestRefreshTokenDiscordIssued) {
+    std::string const first = signIn();
+    ASSERT_FALSE(first.empty());
+    velmora_sim::revokeAccessTokens();
+    pump();
+    EXPECT_TRUE(lastRefreshSent() == first) << "the refresh sent another token than the one the game took";
+    pump(5);
+    ASSERT_EQ(status(), kConnected);
+
+    // The game has not taken the new token: the library restores with its
+    // own copy. Discord took it, so it was the newest; the first is spent.
+    velmora_sim::revokeAccessTokens();
+    pump(6);
+    ASSERT_EQ(status(), kConnected);
+    EXPECT_FALSE(lastRefreshSent() == first);
+    std::optional<std::string> const newest = takeRefreshToken();
+    ASSERT_TRUE(newest.has_value());
+    EXPECT_FALSE(takeRefreshToken().has_value()) << "a replaced refresh token was handed out too";
+
+    velmora_sim::revokeAccessTokens();
+    pump();
+    EXPECT_TRUE(lastRefreshSent() == *newest) << "the refresh sent another token than the newest issued";
+    pump(5);
+    EXPECT_EQ(status(), kConnected);
+    EXPECT_EQ(calls(Op::RefreshToken), 3U);
+    EXPECT_EQ(calls(Op::Authorize), 1U);
+}
+
+// Discord answers the refresh of a client the game has replaced since: the
+// refresh token goes to the game, and nothing else changes; the new client
+// mends its session with its own token.
+class LateRefresh : public SessionTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LateRefresh, OfAReplacedClientHandsOverItsTokenAndChangesNothingElse) {
+    bool const renewal = GetParam();
+    signIn();
+    velmora_sim::scriptOutcome(Op::RefreshToken, Outcome{.failWith = std::nullopt, .deliverAfterDrop = true});
+    velmora_sim::holdCompletions(Op::RefreshToken);
+    if (renewal) {
+        velmora_sim::signalTokenExpiring();
+    } else {
+        velmora_sim::queueStatus(Client::Status::Disconnected, Client::Error::UnexpectedClose, kAuthenticationFailed);
+    }
+    pump();
+    ASSERT_EQ(calls(Op::RefreshToken), 1U);
+    ASSERT_TRUE(init());
+    size_t const updates = calls(Op::UpdateToken);
+    size_t const connects = calls(Op::Connect);
+    velmora_sim::releaseHeld(Op::RefreshToken);
+    pump(3);
+    EXPECT_EQ(status(), "Discord authorization required");
+    EXPECT_EQ(calls(Op::UpdateToken), updates);
+    EXPECT_EQ(calls(Op::Connect), connects);
+    std::optional<std::string> const late = takeRefreshToken();
+    ASSERT_TRUE(late.has_value()) << "the late answer's refresh token was dropped";
+
+    ASSERT_TRUE(authorize());
+    pump(6);
+    ASSERT_EQ(status(), kConnected);
+    std::string const own = takeRefreshToken().value_or("");
+    closeSession();
+    EXPECT_EQ(status(), kRestoring);
+    EXPECT_TRUE(lastRefreshSent() == own) << "the new client's session was restored with another token";
+}
+
+INSTANTIATE_TEST_SUITE_P(OfEachHeldRefresh, LateRefresh, ::testing::Bool(),
+                         [](auto const& test) { return test.param ? "Renewal" : "ClosedSession"; });
+
+TEST_F(SessionTest, AClosedSessionIsRestoredStepByStep) {
+    std::string const issued = signIn();
+    size_t const connects = calls(Op::Connect);
+    velmora_sim::revokeAccessTokens();
+    pump();
+    EXPECT_EQ(status(), kRestoring);
+    ASSERT_EQ(calls(Op::RefreshToken), 1U);
+    EXPECT_TRUE(lastRefreshSent() == issued);
+    EXPECT_FALSE(authorize()) << "a sign-in started while the session is restored";
+
+    pump();  // the refresh answers: the new access token goes to the client, the refresh token to the game
+    EXPECT_EQ(status(), kRestoring);
+    EXPECT_EQ(calls(Op::UpdateToken), 2U);
+    EXPECT_TRUE(takeRefreshToken().has_value());
+
+    pump();  // the update answers
+    EXPECT_EQ(status(), kConnecting);
+    EXPECT_EQ(calls(Op::Connect), connects + 1);
+    pumpReading(2, kConnecting);
+    pumpReading(1, kConnected);
+    EXPECT_EQ(calls(Op::Authorize), 1U);
+    EXPECT_FALSE(takeRefreshToken().has_value());
+}
+
+// The connection came back on its own: the library connects it again after
+// a growing wait, with the token it has, and asks nobody.
+struct Drop {
+    char const* name;
+    Client::Error error;
+};
+
+void PrintTo(Drop const& drop, std::ostream* out) { *out << drop.name; }
+
+class DroppedConnection : public SessionTest, public ::testing::WithParamInterface<Drop> {};
+
+TEST_P(DroppedConnection, ComesBackWithoutTheBrowserOrARefresh) {
+    signIn();
+    showDetails("Exploring");
+    size_t const connects = calls(Op::Connect);
+    size_t const updates = calls(Op::UpdateRichPresence);
+    velmora_sim::queueStatus(Client::Status::Disconnected, GetParam().error);
+    pump();
+    EXPECT_EQ(status(), kUnreachable);
+    waitAndPump(1s - kJustBefore);
+    EXPECT_EQ(calls(Op::Connect), connects);
+    waitAndPump(kJustBefore);
+    EXPECT_EQ(calls(Op::Connect), connects + 1);
+    pumpReading(1, kUnreachable);
+    pumpReading(1, kConnected);
+
+    EXPECT_EQ(calls(Op::Authorize), 1U);
+    EXPECT_EQ(calls(Op::RefreshToken), 0U);
+    EXPECT_FALSE(takeRefreshToken().has_value());
+    // Shown again at Ready, at Discord's pace.
+    nextPresenceSlot();
+    EXPECT_EQ(calls(Op::UpdateRichPresence), updates + 1);
+    EXPECT_EQ(velmora_sim::journalOf(Op::UpdateRichPresence).back().args.at("details"), "Exploring");
+}
+
+INSTANTIATE_TEST_SUITE_P(ByTheNetwork, DroppedConnection,
+                         ::testing::Values(Drop{"ConnectionFailed", Client::Error::ConnectionFailed},
+                                           Drop{"ConnectionCanceled", Client::Error::ConnectionCanceled}),
+                         [](auto const& test) { return std::string(test.param.name); });
+
+TEST_F(SessionTest, ALongDropIsTriedAgainAfterOneSecondDoublingToAMinuteAndHeals) {
+    signIn();
+    velmora_sim::setOffline(true);
+    velmora_sim::queueStatus(Client::Status::Disconnected, Client::Error::ConnectionFailed);
+    pump();
+    for (std::chrono::milliseconds const wait : {1s, 2s, 4s, 8s, 16s, 32s, 60s, 60s}) {
+        SCOPED_TRACE(testing::Message() << "the wait of " << wait.count() << " ms");
+        size_t const connects = calls(Op::Connect);
+        waitAndPump(wait - kJustBefore);
+        ASSERT_EQ(calls(Op::Connect), connects);
+        waitAndPump(kJustBefore);
+        ASSERT_EQ(calls(Op::Connect), connects + 1);
+        pumpReading(1, kUnreachable);  // Disconnected, the network still down
+    }
+    velmora_sim::setOffline(false);
+    waitAndPump(60s);
+    pumpReading(1, kUnreachable);
+    pumpReading(1, kConnected);
+
+    // The next drop starts from the first wait again.
+    size_t const connects = calls(Op::Connect);
+    velmora_sim::queueStatus(Client::Status::Disconnected, Client::Error::ConnectionFailed);
+    pump();
+    waitAndPump(1s);
+    EXPECT_EQ(calls(Op::Connect), connects + 1);
+    EXPECT_EQ(calls(Op::RefreshToken), 0U);
+    EXPECT_EQ(calls(Op::Authorize), 1U);
+}
+
+// What the library does not mend: the player clicks Connect.
+enum class Unmended {
+    DropBeforeSignIn,
+    CloseBeforeSignIn,
+    DisconnectNobodyAskedFor,
+    CloseWithoutARefreshToken,
+    CloseAfterARenewalWithoutARefreshToken,
+    DropAfterARefusedRenewal,
+};
+
+struct UnmendedCase {
+    char const* name;
+    Unmended unmended;
+};
+
+void PrintTo(UnmendedCase const& unmended, std::ostream* out) { *out << unmended.name; }
+
+class UnmendedDisconnect : public SessionTest, public ::testing::WithParamInterface<UnmendedCase> {
+protected:
+    // Walks to the case and queues its disconnect for the next pump.
+    void queueTheDisconnect() {
+        switch (GetParam().unmended) {
+            case Unmended::DropBeforeSignIn:
+                ASSERT_TRUE(init());
+                velmora_sim::queueStatus(Client::Status::Disconnected, Client::Error::ConnectionFailed);
+                break;
+            case Unmended::CloseBeforeSignIn:
+                ASSERT_TRUE(init());
+                velmora_sim::queueStatus(Client::Status::Disconnected, Client::Error::UnexpectedClose,
+                                         kAuthenticationFailed);
+                break;
+            case Unmended::DisconnectNobodyAskedFor:
+                signIn();
+                velmora_sim::queueStatus(Client::Status::Disconnected, Client::Error::None);
+                break;
+            case Unmended::CloseWithoutARefreshToken:
+                velmora_sim::scriptOutcome(Op::GetToken, Outcome{.failWith = std::nullopt, .emptyRefreshToken = true});
+                signIn();
+                velmora_sim::queueStatus(Client::Status::Disconnected, Client::Error::UnexpectedClose,
+                                         kAuthenticationFailed);
+                break;
+            case Unmended::CloseAfterARenewalWithoutARefreshToken:
+                // The renewal spent the token the library held and brought none.
+                signIn();
+                velmora_sim::scriptOutcome(Op::RefreshToken,
+                                           Outcome{.failWith = std::nullopt, .emptyRefreshToken = true});
+                velmora_sim::signalTokenExpiring();
+                pump(2);
+                ASSERT_EQ(status(), kConnected);
+                velmora_sim::queueStatus(Client::Status::Disconnected, Client::Error::UnexpectedClose,
+                                         kAuthenticationFailed);
+                break;
+            case Unmended::DropAfterARefusedRenewal:
+                signIn();
+                velmora_sim::scriptOutcome(Op::RefreshToken, velmora_sim::invalidGrant());
+                velmora_sim::signalTokenExpiring();
+                pump(2);
+                ASSERT_EQ(status(), kSessionExpired);
+                velmora_sim::queueStatus(Client::Status::Disconnected, Client::Error::ConnectionFailed);
+                break;
+        }
+    }
+};
+
+TEST_P(UnmendedDisconnect, AsksThePlayerToClickConnect) {
+    ASSERT_NO_FATAL_FAILURE(queueTheDisconnect());
+    size_t const connects = calls(Op::Connect);
+    size_t const refreshes = calls(Op::RefreshToken);
+    pump();
+    EXPECT_EQ(status(), kDisconnected);
+    waitAndPump(kLongerThanAnyWait);
+    pump(3);
+    EXPECT_EQ(status(), kDisconnected);
+    EXPECT_EQ(calls(Op::Connect), connects);
+    EXPECT_EQ(calls(Op::RefreshToken), refreshes);
+    EXPECT_TRUE(authorize());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachCase, UnmendedDisconnect,
+    ::testing::Values(UnmendedCase{"DropBeforeSignIn", Unmended::DropBeforeSignIn},
+                      UnmendedCase{"CloseBeforeSignIn", Unmended::CloseBeforeSignIn},
+                      UnmendedCase{"DisconnectNobodyAskedFor", Unmended::DisconnectNobodyAskedFor},
+                      UnmendedCase{"CloseWithoutARefreshToken", Unmended::CloseWithoutARefreshToken},
+                      UnmendedCase{"CloseAfterARenewalWithoutARefreshToken",
+                                   Unmended::CloseAfterARenewalWithoutARefreshToken},
+                      UnmendedCase{"DropAfterARefusedRenewal", Unmended::DropAfterARefusedRenewal}),
+    [](auto const& test) { return std::string(test.param.name); });
+
+TEST_F(SessionTest, ATokenAboutToExpireIsRenewedWhileTheStatusReadsConnected) {
+    std::string issued = signIn();
+    size_t const connects = calls(Op::Connect);
+    for (int renewal = 1; renewal <= 2; ++renewal) {
+        SCOPED_TRACE(testing::Message() << "renewal " << renewal);
+        velmora_sim::signalTokenExpiring();
+        pumpReading(6, kConnected);
+        EXPECT_EQ(velmora_sim::tokenExpirationCallbacks(), renewal);
+        ASSERT_EQ(calls(Op::RefreshToken), size_t(renewal));
+        EXPECT_TRUE(lastRefreshSent() == issued) << "the renewal sent another token than the newest issued";
+        EXPECT_EQ(calls(Op::UpdateToken), size_t(renewal) + 1);
+        EXPECT_EQ(calls(Op::Connect), connects);
+        std::optional<std::string> const renewed = takeRefreshToken();
+        ASSERT_TRUE(renewed.has_value());
+        EXPECT_FALSE(*renewed == issued);
+        EXPECT_FALSE(takeRefreshToken().has_value());
+        issued = *renewed;
+        EXPECT_FALSE(authorize()) << "a sign-in started while connected";
+    }
+}
+
+// The session ends while its renewal is under way: the renewal's token, once
+// in, connects the client; nothing refreshes a second time.
+struct RenewalInterruption {
+    char const* name;
+    // The renewal's request still with Discord when the connection ends.
+    Op held;
+    Client::Error error;
+    char const* statusMeanwhile;
+};
+
+void PrintTo(RenewalInterruption const& interruption, std::ostream* out) { *out << interruption.name; }
+
+class InterruptedRenewal : public SessionTest, public ::testing::WithParamInterface<RenewalInterruption> {};
+
+TEST_P(InterruptedRenewal, ConnectsOnceTheRenewedTokenIsIn) {
+    RenewalInterruption const& interruption = GetParam();
+    signIn();
+    size_t const connects = calls(Op::Connect);
+    velmora_sim::holdCompletions(interruption.held);
+    velmora_sim::signalTokenExpiring();
+    pump(interruption.held == Op::UpdateToken ? 2 : 1);
+    ASSERT_EQ(calls(Op::RefreshToken), 1U);
+    velmora_sim::queueStatus(Client::Status::Disconnected, interruption.error,
+                             interruption.error == Client::Error::UnexpectedClose ? kAuthenticationFailed : 0);
+    pump();
+    EXPECT_EQ(status(), interruption.statusMeanwhile);
+    waitAndPump(1s);  // a reconnect of the drop would be due
+    EXPECT_EQ(calls(Op::RefreshToken), 1U);
+
+    velmora_sim::releaseHeld(interruption.held);
+    for (int frame = 0; frame < 8 && status() != kConnected; ++frame) {
+        pump();
+    }
+    EXPECT_EQ(status(), kConnected);
+    EXPECT_EQ(calls(Op::RefreshToken), 1U) << "the session was refreshed twice";
+    EXPECT_EQ(calls(Op::Connect), connects + 1);
+    waitAndPump(kLongerThanAnyWait);
+    EXPECT_EQ(calls(Op::Connect), connects + 1);
+    EXPECT_EQ(status(), kConnected);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachMoment, InterruptedRenewal,
+                         ::testing::Values(RenewalInterruption{"CloseWhileRefreshing", Op::RefreshToken,
+                                                               Client::Error::UnexpectedClose, kRestoring},
+                                           RenewalInterruption{"CloseWhileUpdating", Op::UpdateToken,
+                                                               Client::Error::UnexpectedClose, kRestoring},
+                                           RenewalInterruption{"DropWhileRefreshing", Op::RefreshToken,
+                                                               Client::Error::ConnectionFailed, kUnreachable}),
+                         [](auto const& test) { return std::string(test.param.name); });
+
+TEST_F(SessionTest, AReconnectStuckForThirtySecondsIsEndedAndConnectedAfresh) {
+    signIn();
+    size_t const connects = calls(Op::Connect);
+    velmora_sim::stickInReconnecting();
+    pump();
+    EXPECT_EQ(status(), kReconnecting);
+    waitAndPump(kLongestReconnect - kJustBefore);
+    EXPECT_EQ(calls(Op::Disconnect), 0U);
+    waitAndPump(kJustBefore);
+    EXPECT_EQ(calls(Op::Disconnect), 1U);
+    pumpReading(1, kUnreachable);  // Disconnected, as the library asked
+    waitAndPump(1s);
+    EXPECT_EQ(calls(Op::Connect), connects + 1);
+    pumpReading(1, kUnreachable);
+    pumpReading(1, kConnected);
+    EXPECT_EQ(calls(Op::RefreshToken), 0U);
+    EXPECT_EQ(calls(Op::Authorize), 1U);
+}
+
+// A reconnect that ends in time is the SDK's own; a new one has its own 30 s.
+TEST_F(SessionTest, AReconnectThatEndsInTimeIsLeftAlone) {
+    signIn();
+    velmora_sim::queueStatus(Client::Status::Reconnecting);
+    pump();
+    waitAndPump(kLongestReconnect - 1s);
+    velmora_sim::queueStatus(Client::Status::Ready);
+    pump();
+    EXPECT_EQ(status(), kConnected);
+    waitAndPump(500ms);
+    velmora_sim::queueStatus(Client::Status::Reconnecting);
+    pump();
+    waitAndPump(kLongestReconnect - 1s);  // past the first reconnect's limit
+    EXPECT_EQ(calls(Op::Disconnect), 0U);
+    EXPECT_EQ(status(), kReconnecting);
+    waitAndPump(1s);
+    EXPECT_EQ(calls(Op::Disconnect), 1U);
+}
+
+// Every road a request of the library's takes, and what a failure of its
+// request leaves: ended for good, or tried again meanwhile.
+enum class Road { Exchange, SavedSession, ClosedSession, Renewal, Presence };
+
+struct RoadCase {
+    char const* name;
+    Road road;
+    Op request;
+};
+
+enum class FailureKind { Final, Transient, Unclear };
+
+struct FailureCase {
+    char const* name;
+    Outcome outcome;
+    FailureKind kind;
+    // The wait before the first try again: what Discord asked for, or the first backoff.
+    std::chrono::milliseconds firstWait;
+};
+
+Outcome failureOf(ErrorType type) { return Outcome{.failWith = type}; }
+
+Outcome httpError(int32_t status, bool retryable) {
+    return Outcome{.failWith = ErrorType::HTTPError, .httpStatus = status, .retryable = retryable};
+}
+
+RoadCase const kRoads[] = {
+    {"Exchange", Road::Exchange, Op::GetToken},
+    {"SavedSession", Road::SavedSession, Op::RefreshToken},
+    {"ClosedSession", Road::ClosedSession, Op::RefreshToken},
+    {"Renewal", Road::Renewal, Op::RefreshToken},
+    {"Presence", Road::Presence, Op::UpdateRichPresence},
+};
+
+FailureCase const kFailures[] = {
+    {"ValidationError", failureOf(ErrorType::ValidationError), FailureKind::Final, {}},
+    {"ClientNotReady", failureOf(ErrorType::ClientNotReady), FailureKind::Final, {}},
+    {"Disabled", failureOf(ErrorType::Disabled), FailureKind::Final, {}},
+    {"AuthorizationFailed", failureOf(ErrorType::AuthorizationFailed), FailureKind::Final, {}},
+    {"Aborted", failureOf(ErrorType::Aborted), FailureKind::Final, {}},
+    {"ClientDestroyed", failureOf(ErrorType::ClientDestroyed), FailureKind::Final, {}},
+    {"InvalidGrant", velmora_sim::invalidGrant(), FailureKind::Final, {}},
+    {"Http404", httpError(404, false), FailureKind::Final, {}},
+    {"Offline", velmora_sim::offline(), FailureKind::Transient, 1s},
+    {"Http408", httpError(408, false), FailureKind::Transient, 1s},
+    {"RateLimited", velmora_sim::rateLimited(6.5F), FailureKind::Transient, 6500ms},
+    {"Http503", velmora_sim::serverError(503), FailureKind::Transient, 1s},
+    {"Http404Retryable", httpError(404, true), FailureKind::Transient, 1s},
+    {"RpcError", failureOf(ErrorType::RPCError), FailureKind::Unclear, 1s},
+};
+
+void PrintTo(RoadCase const& road, std::ostream* out) { *out << road.name; }
+void PrintTo(FailureCase const& failure, std::ostream* out) { *out << failure.name; }
+
+// More failures in a row than one of unclear kind is tried for.
+constexpr int kFailuresInARow = velmora_discord::kMostUnclearRetries + 2;
+// Past the longest backoff, and Discord's pace for presence.
+constexpr std::chrono::milliseconds kPastTheLongestBackoff = 61s;
+// Discord's pace for presence.
+constexpr std::chrono::milliseconds kPresencePace = 4s;
+
+class RoadFailure : public SessionTest, public ::testing::WithParamInterface<std::tuple<RoadCase, FailureCase>> {
+protected:
+    Road road() const { return std::get<0>(GetParam()).road; }
+    Op request() const { return std::get<0>(GetParam()).request; }
+
+    // Walks the road up to the answer of its request's first try.
+    void reachTheFirstAnswer() {
+        switch (road()) {
+            case Road::Exchange:
+                ASSERT_TRUE(init());
+                ASSERT_TRUE(authorize());
+                pump(2);
+                break;
+            case Road::SavedSession:
+                ASSERT_TRUE(init({}, velmora_sim::mintRefreshToken()));
+                pump();
+                break;
+            case Road::ClosedSession:
+                signIn();
+                closeSession();
+                pump();
+                break;
+            case Road::Renewal:
+                signIn();
+                velmora_sim::signalTokenExpiring();
+                pump(2);
+                break;
+            case Road::Presence:
+                signIn();
+                advance(kPresencePace);
+                showDetails("Exploring");
+                pump();
+                break;
+        }
+    }
+
+    // What the road shows while its request waits to be tried again.
+    void expectTriedAgainLater() {
+        EXPECT_EQ(status(), road() == Road::Exchange || road() == Road::SavedSession || road() == Road::ClosedSession
+                                ? kUnreachable
+                                : kConnected);
+        EXPECT_EQ(diagnostics->text(), "");
+        EXPECT_FALSE(takeRefreshToken().has_value());
+    }
+
+    // What the road shows once a failure ended it, a little later too; the
+    // player may sign in again.
+    void expectEnded(ErrorType type, size_t tries) {
+        expectEndShown(type);
+        waitAndPump(kLongerThanAnyWait);
+        EXPECT_EQ(calls(request()), tries) << "tried again after it ended";
+        expectEndShown(type);
+        if (road() != Road::Presence) {
+            EXPECT_TRUE(authorize());
+        }
+    }
+
+    void expectEndShown(ErrorType type) {
+        switch (road()) {
+            case Road::Exchange:
+                EXPECT_EQ(status(), kExchangeFailed);
+                break;
+            case Road::SavedSession:
+            case Road::ClosedSession:
+            case Road::Renewal:
+                EXPECT_EQ(status(), kSessionExpired);
+                EXPECT_FALSE(takeRefreshToken().has_value());
+                break;
+            case Road::Presence:
+                EXPECT_EQ(diagnostics->text(),
+                          "[DiscordSDK] UpdateRichPresence failed (status=" + std::to_string(int(type)) + ")\n");
+                break;
+        }
+    }
+
+    // What the road shows once its request got through.
+    void expectThrough() {
+        if (road() == Road::Presence) {
+            EXPECT_EQ(velmora_sim::lastActivity().value_or(velmora_sim::SubmittedActivity{}).details, "Exploring");
+            return;
+        }
+        EXPECT_EQ(status(), kConnected);
+        EXPECT_TRUE(takeRefreshToken().has_value());
+    }
+};
+
+TEST_P(RoadFailure, EndsOrIsTriedAgainAsTheFailureIsClassified) {
+    FailureCase const& failure = std::get<1>(GetParam());
+    for (int scripted = 0; scripted < kFailuresInARow; ++scripted) {
+        velmora_sim::scriptOutcome(request(), failure.outcome);
+    }
+    ASSERT_NO_FATAL_FAILURE(reachTheFirstAnswer());
+    ASSERT_EQ(calls(request()), 1U);
+    if (failure.kind == FailureKind::Final) {
+        expectEnded(*failure.outcome.failWith, 1);
+        return;
+    }
+    expectTriedAgainLater();
+    // The first try again goes at its time; a presence request at the pace's next slot, if that is later.
+    std::chrono::milliseconds const firstWait =
+        road() == Road::Presence ? std::max(failure.firstWait, kPresencePace) : failure.firstWait;
+    waitAndPump(firstWait - kJustBefore);
+    EXPECT_EQ(calls(request()), 1U) << "tried again before its time";
+    waitAndPump(kJustBefore);
+    EXPECT_EQ(calls(request()), 2U) << "not tried again at its time";
+    auto const tries = velmora_sim::journalOf(request());
+    EXPECT_TRUE(tries.front().args == tries.back().args) << "tried again with other values";
+
+    int const triesInAll =
+        failure.kind == FailureKind::Unclear ? 1 + velmora_discord::kMostUnclearRetries : kFailuresInARow + 1;
+    while (calls(request()) < size_t(triesInAll)) {
+        pump();
+        expectTriedAgainLater();
+        waitAndPump(kPastTheLongestBackoff);
+    }
+    pump(6);
+    if (failure.kind == FailureKind::Unclear) {
+        expectEnded(*failure.outcome.failWith, size_t(triesInAll));
+        return;
+    }
+    expectThrough();
+    waitAndPump(kLongerThanAnyWait);
+    EXPECT_EQ(calls(request()), size_t(triesInAll));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRoad, RoadFailure,
+                         ::testing::Combine(::testing::ValuesIn(kRoads), ::testing::ValuesIn(kFailures)),
+                         [](auto const& test) {
+                             return std::string(std::get<0>(test.param).name) + "_" + std::get<1>(test.param).name;
+                         });
+
+}  // namespace
+}  // namespace velmora_tests
