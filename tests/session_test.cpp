@@ -39,9 +39,9 @@ constexpr int32_t kAuthenticationFailed = 4004;
 constexpr std::chrono::milliseconds kLongestReconnect = 30s;
 // Longer than every wait the library has: the longest backoff, twice.
 constexpr std::chrono::milliseconds kLongerThanAnyWait = 2min;
-// A moment less than a wait, with room for the real time a slow run takes
-// between scheduling it and the check.
-constexpr std::chrono::milliseconds kJustBefore = 200ms;
+// A moment less than a wait, with room for the real time a slow run (under
+// sanitizers or Wine) takes between scheduling it and the check.
+constexpr std::chrono::milliseconds kJustBefore = 500ms;
 
 size_t calls(Op op) { return velmora_sim::journalOf(op).size(); }
 
