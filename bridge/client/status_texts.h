@@ -19,4 +19,23 @@ inline constexpr char kConnecting[] = "Connecting to Discord";
 inline constexpr char kTokenUpdateFailed[] = "Discord token update failed";
 inline constexpr char kUnreachable[] = "Discord unreachable; retrying";
 
+// Every one of them, so a check that the line holds one of them knows them all.
+inline constexpr char const* kEvery[] = {
+    kNotSignedIn,
+    kAuthorizationRequired,
+    kRestoring,
+    kConnected,
+    kReconnecting,
+    kDisconnected,
+    kOpeningAuthorization,
+    kAuthorizationCouldNotStart,
+    kAuthorizationFailed,
+    kExchangingCode,
+    kExchangeFailed,
+    kSessionExpired,
+    kConnecting,
+    kTokenUpdateFailed,
+    kUnreachable,
+};
+
 }  // namespace velmora_discord::status_text

@@ -328,25 +328,8 @@ void ScenarioTest::expectLocksFree() {
 
 void ScenarioTest::expectKnownStatusLine() {
     namespace text = velmora_discord::status_text;
-    static constexpr std::string_view kTexts[] = {
-        text::kNotSignedIn,
-        text::kAuthorizationRequired,
-        text::kRestoring,
-        text::kConnected,
-        text::kReconnecting,
-        text::kDisconnected,
-        text::kOpeningAuthorization,
-        text::kAuthorizationCouldNotStart,
-        text::kAuthorizationFailed,
-        text::kExchangingCode,
-        text::kExchangeFailed,
-        text::kSessionExpired,
-        text::kConnecting,
-        text::kTokenUpdateFailed,
-        text::kUnreachable,
-    };
     std::string const line = status();
-    EXPECT_TRUE(std::ranges::find(kTexts, line) != std::end(kTexts)) << "status line: " << line;
+    EXPECT_TRUE(std::ranges::find(text::kEvery, line) != std::end(text::kEvery)) << "status line: " << line;
 }
 
 void ScenarioTest::expectTheLibraryStillWorks() {

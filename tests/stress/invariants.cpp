@@ -5,35 +5,15 @@
 
 #include "bridge/client/status_texts.h"
 #include "game_calls.h"
+#include "presence/invite_texts.h"
 
 namespace velmora_stress {
 namespace {
 
 namespace text = velmora_discord::status_text;
 
-constexpr char const* kStatusTexts[] = {
-    text::kNotSignedIn,
-    text::kAuthorizationRequired,
-    text::kRestoring,
-    text::kConnected,
-    text::kReconnecting,
-    text::kDisconnected,
-    text::kOpeningAuthorization,
-    text::kAuthorizationCouldNotStart,
-    text::kAuthorizationFailed,
-    text::kExchangingCode,
-    text::kExchangeFailed,
-    text::kSessionExpired,
-    text::kConnecting,
-    text::kTokenUpdateFailed,
-    text::kUnreachable,
-};
-static_assert(std::size(kStatusTexts) == 15);
-
-constexpr char const* kInviteTexts[] = {
-    "Discord sent the activity invite",
-    "Discord rejected the invite; check friendship and game joinability",
-};
+constexpr char const* kInviteTexts[] = {velmora_discord::invite_text::kInviteSent,
+                                        velmora_discord::invite_text::kInviteRejected};
 
 // The friends the simulated Discord lists by default that have a user.
 constexpr size_t kDefaultFriendRecords = 3;
@@ -78,7 +58,7 @@ uint64_t Invariants::Breaches::total() const {
 Invariants::Invariants(int gameThreads) : lastInOrderSecret_(static_cast<size_t>(gameThreads)) {}
 
 bool Invariants::statusLine(std::optional<std::u16string> const& text) {
-    bool const known = text && isOneOf(*text, kStatusTexts);
+    bool const known = text && isOneOf(*text, text::kEvery);
     std::lock_guard const lock(mutex_);
     if (text) {
         statusTexts_.insert(*text);
