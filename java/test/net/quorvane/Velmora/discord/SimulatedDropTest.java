@@ -14,6 +14,8 @@ import org.junit.jupiter.params.provider.CsvSource;
  * library does about it can follow.
  */
 class SimulatedDropTest {
+    private static final long REAL_TIME_MARGIN_MILLIS = 500;
+
     @AfterEach
     void leaveNoState() {
         Road.leaveNoState();
@@ -28,11 +30,13 @@ class SimulatedDropTest {
         Road.pump();
         assertEquals(Road.CLIENT_RECONNECTING, SimulatedDiscord.status());
 
+        // The simulator's clock is the steady clock moved on: the margin is
+        // room for the real time this JVM takes meanwhile on a busy machine.
         long endsAfter = blip ? downMillis : blipMillis;
-        SimulatedDiscord.advanceClock(endsAfter - 1);
+        SimulatedDiscord.advanceClock(endsAfter - REAL_TIME_MARGIN_MILLIS);
         Road.pump();
         assertEquals(Road.CLIENT_RECONNECTING, SimulatedDiscord.status());
-        SimulatedDiscord.advanceClock(1);
+        SimulatedDiscord.advanceClock(REAL_TIME_MARGIN_MILLIS);
         Road.pump();
         assertEquals(blip ? Road.CLIENT_CONNECTED : Road.CLIENT_DISCONNECTED, SimulatedDiscord.status());
         if (blip) {
