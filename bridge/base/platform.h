@@ -23,5 +23,7 @@ void wipeBytes(void* bytes, size_t size) noexcept;
 void waitWhileEqual(std::atomic<uint32_t>& word, uint32_t expected, uint32_t turn) noexcept;
 // Wakes the threads waiting on word, at least the one for turn.
 void wakeWaitersFor(std::atomic<uint32_t>& word, uint32_t turn) noexcept;
+// Tells the processor this thread waits awake, a moment at a time.
+void relaxCpu() noexcept;
 
 }  // namespace velmora_discord

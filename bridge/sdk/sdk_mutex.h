@@ -1,7 +1,8 @@
 // The lock the SDK is entered under: a ticket lock. Threads get in in the
 // order they came, so a frame thread's call is not starved by a thread that
-// pumps in a tight loop; one that finds it held sleeps until its turn, and
-// the release before its turn wakes it. Taking it when nobody else is inside
+// pumps in a tight loop; one that finds it held waits a moment awake if it
+// is next in line, then sleeps until its turn, and the release before its
+// turn wakes it. Taking it when nobody else is inside
 // is one atomic read-modify-write and a load, letting it go the same.
 #pragma once
 
@@ -34,6 +35,8 @@ public:
     }
 
 private:
+    // Whether the turn came while this thread, next in line, waited awake.
+    bool spinWhileNextInLine(uint32_t ticket) noexcept;
     void waitForTurn(uint32_t ticket) noexcept;
     void wakeTurn(uint32_t ticket) noexcept;
 

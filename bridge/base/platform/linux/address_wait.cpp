@@ -4,6 +4,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <immintrin.h>
 #include <climits>
 
 #include "bridge/base/platform.h"
@@ -27,5 +28,7 @@ void waitWhileEqual(std::atomic<uint32_t>& word, uint32_t expected, uint32_t tur
 void wakeWaitersFor(std::atomic<uint32_t>& word, uint32_t turn) noexcept {
     syscall(SYS_futex, futexWord(word), FUTEX_WAKE_BITSET_PRIVATE, INT_MAX, nullptr, nullptr, bitOf(turn));
 }
+
+void relaxCpu() noexcept { _mm_pause(); }
 
 }  // namespace velmora_discord

@@ -15,4 +15,6 @@ void waitWhileEqual(std::atomic<uint32_t>& word, uint32_t expected, uint32_t) no
 
 void wakeWaitersFor(std::atomic<uint32_t>& word, uint32_t) noexcept { WakeByAddressAll(&word); }
 
+void relaxCpu() noexcept { YieldProcessor(); }
+
 }  // namespace velmora_discord

@@ -41,19 +41,25 @@ final class ResultTable {
             verdict});
     }
 
-    /** A row whose goal is a wait: the 99th percentile of each side, and the library's against the goal. */
+    /** A row of waits: the 99th percentile of each side, and the library's against its goal, if it has one. */
     void addWait(LockWaits.Row row) {
-        boolean goalMet = row.p99Nanos() <= row.goalNanos();
-        ++goals;
-        met += goalMet ? 1 : 0;
+        String goal = "-";
+        String verdict = "shown";
+        if (row.goalNanos().isPresent()) {
+            boolean goalMet = row.p99Nanos() <= row.goalNanos().getAsDouble();
+            ++goals;
+            met += goalMet ? 1 : 0;
+            goal = "<= " + Durations.perCall(row.goalNanos().getAsDouble());
+            verdict = goalMet ? "met" : "not met";
+        }
         rows.add(new String[] {
             row.name(),
             "p99 " + Durations.perCall(row.p99Nanos()),
             row.baselineName(),
             "p99 " + Durations.perCall(row.baselineP99Nanos()),
             String.format(Locale.ROOT, "%.2f", row.p99Nanos() / row.baselineP99Nanos()),
-            "<= " + Durations.perCall(row.goalNanos()),
-            goalMet ? "met" : "not met"});
+            goal,
+            verdict});
     }
 
     void print(PrintStream out) {
