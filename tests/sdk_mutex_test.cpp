@@ -1,5 +1,6 @@
-// The SDK's lock: one thread inside at a time, however many contend, and a
-// thread that sleeps while another is inside gets in once it leaves.
+// The SDK's lock: one thread inside at a time, however many contend, a
+// thread that sleeps while another is inside gets in once it leaves, and
+// waiters get in in turn.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -42,7 +43,7 @@ TEST(SdkMutex, LetsOneThreadInAtATime) {
     EXPECT_EQ(entered, long{kThreads} * kEntries);
 }
 
-// Held far longer than the yields last, so the others sleep; each one that
+// Held far longer than the next waiter stays awake, so the others sleep; each one that
 // sleeps gets in once the holder lets go.
 TEST(SdkMutex, ASleeperGetsInOnceTheHolderLetsGo) {
     velmora_discord::SdkMutex mutex;
@@ -65,6 +66,30 @@ TEST(SdkMutex, ASleeperGetsInOnceTheHolderLetsGo) {
         }
         EXPECT_EQ(gotIn.load(), 3);
     }
+}
+
+// A ticket lock: the threads that find it held get in in the order they came,
+// so none is kept out by others that keep coming.
+TEST(SdkMutex, WaitersGetInInTheOrderTheyCame) {
+    velmora_discord::SdkMutex mutex;
+    constexpr int kWaiters = 4;
+    std::vector<int> order;  // guarded by mutex
+    std::vector<std::thread> waiters;
+    mutex.lock();
+    for (int waiter = 0; waiter < kWaiters; ++waiter) {
+        waiters.emplace_back([&mutex, &order, waiter] {
+            mutex.lock();
+            order.push_back(waiter);
+            mutex.unlock();
+        });
+        // Time for it to take its ticket and fall asleep before the next one comes.
+        std::this_thread::sleep_for(100ms);
+    }
+    mutex.unlock();
+    for (auto& waiter : waiters) {
+        waiter.join();
+    }
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
 }
 
 }  // namespace
