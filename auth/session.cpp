@@ -83,8 +83,7 @@ void connectAgainLater(std::weak_ptr<Client> const& weakClient, uint64_t epoch) 
         connection.reconnectScheduled = true;
         delay = backoffDelay(++connection.dropsInARow);
     }
-    runForClientAfter(weakClient, epoch, delay, [weakClient, epoch](Client& client) {
-        runByThePump();
+    runForClientAfter(weakClient, epoch, delay, [weakClient, epoch](Client& client) VELMORA_REQUIRES(g_sdkMutex) {
         connectAgain(weakClient, client, epoch);
     });
 }

@@ -34,8 +34,7 @@ void endTokenRequest(uint64_t epoch, TokenRequest request) {
         // Discord refused the refresh token, or a refresh gave none to go on
         // with: nothing is left to mend the session by.
         g_signIn.refreshing = false;
-        g_signIn.refreshToken.wipe();
-        g_signIn.refreshToken = Secret();
+        g_signIn.replaceRefreshToken(Secret());
         g_signIn.signedIn = false;
         g_signIn.mustAuthorizeAgain = request == TokenRequest::Renewal;
     }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "bridge/base/secret.h"
 #include "bridge/client/retry.h"
@@ -40,6 +41,12 @@ struct SignIn {
     // Discord refused to renew the token of a client still connected: the
     // player signs in again before the connection ends.
     bool mustAuthorizeAgain = false;
+
+    // Wipes the refresh token held, for every holder, and holds newest in its place.
+    void replaceRefreshToken(Secret newest) {
+        refreshToken.wipe();
+        refreshToken = std::move(newest);
+    }
 };
 
 extern SignIn g_signIn VELMORA_GUARDED_BY(g_socialMutex);

@@ -36,8 +36,7 @@ void keepRefreshToken(uint64_t epoch, Secret const& issued) VELMORA_EXCLUDES(g_s
     Secret kept = issued.copy();
     Lock socialLock(g_socialMutex);
     if (isCurrentEpoch(epoch)) {
-        g_signIn.refreshToken.wipe();
-        g_signIn.refreshToken = std::move(kept);
+        g_signIn.replaceRefreshToken(std::move(kept));
     }
 }
 
@@ -64,7 +63,7 @@ void onTokenUpdated(std::weak_ptr<Client> const& weakClient, uint64_t epoch, Tok
     }
     // A renewed token goes to the connection the client has; one that
     // dropped meanwhile connects again with it.
-    if (request == TokenRequest::Renewal && (*client).GetStatus() != Client::Status::Disconnected) {
+    if (request == TokenRequest::Renewal && client->GetStatus() != Client::Status::Disconnected) {
         return;
     }
     if (socialStatus(epoch, status_text::kConnecting)) {
@@ -111,7 +110,7 @@ std::optional<std::chrono::milliseconds> acceptDiscordTokens(Retry& retry, Token
                 // Discord spent the token it refreshed: without a new one, none
                 // is left to mend the session by.
                 if (issued.empty()) {
-                    g_signIn.refreshToken = Secret();
+                    g_signIn.replaceRefreshToken(Secret());
                 }
             }
         }

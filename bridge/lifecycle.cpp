@@ -49,7 +49,6 @@ void forwardSdkLog(std::string message, discordpp::LoggingSeverity severity) {
 // token it replaces.
 void resetSocialState(uint64_t applicationId, bool restoring, char const* statusText) VELMORA_REQUIRES(g_socialMutex) {
     g_appId = applicationId;
-    g_inviteResult->clear();
     resetSignIn(restoring);
     resetSession();
     resetPresence();
@@ -70,7 +69,6 @@ void setUpClient(uint64_t applicationId, std::string const& launchCommand, Secre
     {
         Lock socialLock(g_socialMutex);
         epoch = beginClientEpoch();
-        g_joinQueue->clear();
     }
     auto const client = std::make_shared<Client>();
     std::weak_ptr<Client> const weakClient(client);
@@ -142,7 +140,6 @@ JNIEXPORT void JNICALL VELMORA_NATIVE(nativeShutdown)(JNIEnv*, jobject) {
             Lock socialLock(g_socialMutex);
             client.swap(*g_client);
             beginClientEpoch();
-            g_joinQueue->clear();
             resetSocialState(0, false, status_text::kNotSignedIn);
         }
         if (client) {

@@ -129,7 +129,7 @@ std::string encodeModifiedUtf8(std::u16string_view units) {
     std::string bytes;
     for (char16_t const unit : units) {
         uint32_t const value = unit;
-        // The JNI specification's forms: every unit on its own, U+0000 as C0 80.
+        // JNI's modified UTF-8: every unit on its own, U+0000 as C0 80.
         if (value != 0 && value < 0x80) {
             bytes += static_cast<char>(value);
         } else if (value < 0x800) {

@@ -9,6 +9,7 @@
 
 #include "bridge/client/retry.h"
 #include "bridge/sdk/discord_failure.h"
+#include "support/outcomes.h"
 #include "velmora_sim.h"
 
 namespace velmora_tests {
@@ -35,11 +36,6 @@ std::optional<discordpp::ClientResult> resultOf(Outcome const& outcome) {
     }
     velmora_sim::reset();
     return delivered;
-}
-
-Outcome httpError(int32_t status, bool retryable, float retryAfter = 0) {
-    return Outcome{
-        .failWith = ErrorType::HTTPError, .httpStatus = status, .retryable = retryable, .retryAfter = retryAfter};
 }
 
 TEST(DiscordFailure, EachFailureIsFinalTransientOrUnclear) {

@@ -14,6 +14,7 @@
 
 #include "bridge/sdk/discord_failure.h"
 #include "support/library_test.h"
+#include "support/outcomes.h"
 
 namespace velmora_tests {
 namespace {
@@ -466,10 +467,6 @@ struct FailureCase {
 };
 
 Outcome failureOf(ErrorType type) { return Outcome{.failWith = type}; }
-
-Outcome httpError(int32_t status, bool retryable) {
-    return Outcome{.failWith = ErrorType::HTTPError, .httpStatus = status, .retryable = retryable};
-}
 
 RoadCase const kRoads[] = {
     {"Exchange", Road::Exchange, Op::GetToken},

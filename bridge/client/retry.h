@@ -49,9 +49,9 @@ concept RetriedRequest = std::copy_constructible<Request> && requires(Request re
     request.sendAgain(client);
 };
 
-// Runs work(client) from a pump once delay has passed, if the client of
-// epoch is still the current one and alive then; otherwise drops it. Every
-// wait of the library's for a client goes through here.
+// Runs work(client) from a pump, inside the SDK, once delay has passed, if
+// the client of epoch is still the current one and alive then; otherwise
+// drops it. Every wait of the library's for a client goes through here.
 template <class Work>
 requires std::invocable<Work&, discordpp::Client&>
 void runForClientAfter(std::weak_ptr<discordpp::Client> client, uint64_t epoch, std::chrono::milliseconds delay,
@@ -72,6 +72,7 @@ void sendAgainAfter(std::chrono::milliseconds delay, Request request) VELMORA_EX
     uint64_t const epoch = request.retry.epoch;
     runForClientAfter(std::move(client), epoch, delay,
                       [request = std::move(request)](discordpp::Client& entered) mutable {
+                          // GCC takes no annotation on a mutable lambda, so the holding is asserted.
                           runByThePump();
                           request.sendAgain(entered);
                       });

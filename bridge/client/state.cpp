@@ -24,7 +24,10 @@ NoDestructor<Mailbox<KeepAllInOrder<std::string>>> g_joinQueue;
 
 uint64_t beginClientEpoch() {
     dropDueWork();
-    return g_clientEpoch.fetch_add(1, std::memory_order_relaxed) + 1;
+    uint64_t const epoch = g_clientEpoch.fetch_add(1, std::memory_order_relaxed) + 1;
+    g_inviteResult->clear();
+    g_joinQueue->clear();
+    return epoch;
 }
 
 bool isCurrentEpoch(uint64_t epoch) noexcept { return g_clientEpoch.load(std::memory_order_relaxed) == epoch; }

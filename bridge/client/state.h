@@ -35,8 +35,7 @@ extern NoDestructor<Mailbox<KeepNewest<std::string>>> g_inviteResult;
 extern NoDestructor<Mailbox<KeepAllInOrder<std::string>>> g_joinQueue;
 
 // Begins the epoch of the client being started or of no client, dropping the
-// old one's due work; the caller then empties the invite outcome and the
-// join queue.
+// old one's due work, then empties the invite outcome and the join queue.
 uint64_t beginClientEpoch() VELMORA_REQUIRES(g_clientMutex, g_socialMutex);
 
 // The published client and the epoch it belongs to, copied under

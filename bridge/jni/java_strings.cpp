@@ -18,10 +18,11 @@ static_assert(std::is_same_v<jchar, uint16_t>, "the decoder writes Java's UTF-16
 
 constexpr char kInvalidUnicode[] = "[invalid Unicode]";
 
-// Up to this many bytes decode on the stack, which covers the names,
-// statuses and secrets the library converts: for a short text a heap
-// allocation costs about as much as the rest of the conversion.
-constexpr size_t kStackUnits = 1024;
+// Texts up to this long (in bytes of UTF-8 going to Java, in UTF-16 units
+// coming from it) convert on the stack, which covers the names, statuses and
+// secrets the library converts: for a short text a heap allocation costs
+// about as much as the rest of the conversion.
+constexpr size_t kLongestTextOnTheStack = 1024;
 
 // text[0..asciiPrefix) is ASCII; the rest holds something else; a zero byte
 // follows it in memory.
@@ -30,10 +31,10 @@ jstring decodedToJava(JNIEnv* env, std::string_view text, size_t asciiPrefix) {
         throw std::length_error("text too long for a Java string");
     }
     // No well-formed sequence yields more units than bytes, so this never grows.
-    jchar stackUnits[kStackUnits + kUnitsPastTheEnd];
+    jchar stackUnits[kLongestTextOnTheStack + kUnitsPastTheEnd];
     std::unique_ptr<jchar[]> heapUnits;
     jchar* units = stackUnits;
-    if (text.size() > kStackUnits) {
+    if (text.size() > kLongestTextOnTheStack) {
         heapUnits = std::make_unique_for_overwrite<jchar[]>(text.size() + kUnitsPastTheEnd);
         units = heapUnits.get();
     }
@@ -51,9 +52,6 @@ jstring decodedToJava(JNIEnv* env, std::string_view text, size_t asciiPrefix) {
 // scan read whole lanes.
 constexpr size_t kMostBytesPerUnit = 3;
 constexpr jsize kLongestConvertible = (std::numeric_limits<jsize>::max() - 1) / 3;
-// Up to this many units convert on the stack: for a short text a heap
-// allocation costs about as much as the rest of the conversion.
-constexpr size_t kStackConversionUnits = 1024;
 
 // Room for the modified UTF-8 of a string, zeroed however the conversion
 // ends, as the text may be a secret.
@@ -74,7 +72,7 @@ public:
     void used(size_t size) { used_ = size; }
 
 private:
-    char stackBytes_[kMostBytesPerUnit * kStackConversionUnits + kZeroPadding];
+    char stackBytes_[kMostBytesPerUnit * kLongestTextOnTheStack + kZeroPadding];
     std::unique_ptr<char[]> heapBytes_;
     char* bytes_;
     size_t used_;

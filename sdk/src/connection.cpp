@@ -71,11 +71,11 @@ void connect(ClientState& client) {
     WalkAim aim = WalkAim::None;
     std::deque<StatusChange> walk;
     if (networkDown(lock)) {
-        walk = {{Connecting}, {Disconnected, Client::Error::ConnectionFailed}};
+        walk = {{Connecting}, kConnectionFailed};
     } else if (client.accessToken.empty()) {
-        walk = {{Disconnected, Client::Error::ConnectionFailed}};
+        walk = {kConnectionFailed};
     } else if (simulator().session.revokedAccessTokens.contains(client.accessToken)) {
-        walk = {{Connecting}, {Disconnected, Client::Error::UnexpectedClose, kAuthenticationFailed}};
+        walk = {{Connecting}, kAuthenticationClose};
     } else {
         aim = WalkAim::Connect;
         walk = {{Connecting}, {Connected}, {Ready}};

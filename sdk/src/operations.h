@@ -19,6 +19,12 @@ inline constexpr char kDefaultScopes[] = "openid sdk.social_layer_presence";
 // The gateway's close code for a token it does not take.
 inline constexpr int32_t kAuthenticationFailed = 4004;
 
+// How a connection ends for the network, and for a token the gateway does not take.
+inline constexpr StatusChange kConnectionFailed{discordpp::Client::Status::Disconnected,
+                                                discordpp::Client::Error::ConnectionFailed};
+inline constexpr StatusChange kAuthenticationClose{discordpp::Client::Status::Disconnected,
+                                                   discordpp::Client::Error::UnexpectedClose, kAuthenticationFailed};
+
 // A client's request: its callback, copied as the binding copies it, and the
 // answers it can get. Unless its outcome says deliverAfterDrop, an answer
 // still pending when the client is dropped is withdrawn and becomes

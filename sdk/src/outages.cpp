@@ -11,8 +11,6 @@ namespace {
 using discordpp::Client;
 using std::chrono::steady_clock;
 
-constexpr StatusChange kConnectionFailed{Client::Status::Disconnected, Client::Error::ConnectionFailed};
-
 void watchClock(Guard const&) {
     Simulator& sim = simulator();
     sim.clockWatched.store(!sim.session.reconnecting.empty(), std::memory_order_release);

@@ -9,9 +9,6 @@ namespace {
 
 using discordpp::Client;
 
-constexpr StatusChange kAuthenticationClose{Client::Status::Disconnected, Client::Error::UnexpectedClose,
-                                            kAuthenticationFailed};
-
 void closeIfConnected(Guard const& lock, ClientState& client) {
     if (client.accessToken.empty() || isStuck(lock, client.serial) || client.walkUnderway == WalkAim::Disconnect) {
         return;

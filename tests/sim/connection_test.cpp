@@ -69,10 +69,7 @@ TEST_F(ConnectionTest, DisconnectWalksToDisconnectedFromAnyStatusAndLeavesReques
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
-        startAfresh();
-        signIn();
-        c.arrange();
-        seen_.clear();
+        startSignedIn(c.arrange);
         velmora_sim::holdCompletions(Op::UpdateRichPresence);
         std::optional<ErrorType> presence;
         client_.UpdateRichPresence(discordpp::Activity(),
@@ -225,10 +222,7 @@ TEST_F(ConnectionTest, ADropMeetsEachClientWhereItIs) {
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
-        startAfresh();
-        signIn();
-        c.arrange();
-        seen_.clear();
+        startSignedIn(c.arrange);
         velmora_sim::networkDownFor(1h);
         EXPECT_EQ(changesAfter(3), c.expected);
     }

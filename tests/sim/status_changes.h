@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -111,6 +112,16 @@ protected:
     void signInAndConnect() {
         signIn();
         connect();
+    }
+
+    // A case of a table: afresh, signed in, then where the case puts the
+    // client; what the status callback saw meanwhile is forgotten.
+    TokenPair startSignedIn(std::function<void()> const& arrange) {
+        startAfresh();
+        TokenPair const pair = signIn();
+        arrange();
+        seen_.clear();
+        return pair;
     }
 
     Client client_;

@@ -50,10 +50,7 @@ TEST_F(TokenLifetimeTest, RevokedTokensCloseTheirConnectionsAndConnectNoMore) {
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
-        startAfresh();
-        TokenPair const pair = signIn();
-        c.arrange();
-        seen_.clear();
+        TokenPair const pair = startSignedIn(c.arrange);
         velmora_sim::revokeAccessTokens();
         EXPECT_TRUE(seen_.empty()) << "only the pump delivers it";
         EXPECT_EQ(changesAfter(3), c.expected);

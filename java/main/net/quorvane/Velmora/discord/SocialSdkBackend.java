@@ -89,8 +89,9 @@ public final class SocialSdkBackend {
      * have closed the window), it aborts that attempt and starts afresh.
      *
      * @return true when the sign-in started; false when there is no client, the
-     *     client is connected already, or a restore, code exchange or token
-     *     update is under way (retries included)
+     *     client is connected already (unless the status line asks the player
+     *     to authorize again), or a restore, code exchange or token update is
+     *     under way (retries included)
      */
     public static native boolean nativeAuthorize();
 
