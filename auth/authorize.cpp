@@ -9,9 +9,9 @@
 #include "bridge/client/status_texts.h"
 #include "bridge/jni/boundary.h"
 #include "bridge/jni/natives.h"
-#include "bridge/sdk/discord_failure.h"
-#include "bridge/sdk/sdk_lock.h"
-#include "bridge/sdk/shielded.h"
+#include "bridge/discord/discord_failure.h"
+#include "bridge/discord/sdk_lock.h"
+#include "bridge/discord/shielded.h"
 
 namespace velmora_discord {
 namespace {

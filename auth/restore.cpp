@@ -6,8 +6,8 @@
 #include "bridge/client/retry.h"
 #include "bridge/client/status.h"
 #include "bridge/client/status_texts.h"
-#include "bridge/sdk/sdk_lock.h"
-#include "bridge/sdk/shielded.h"
+#include "bridge/discord/sdk_lock.h"
+#include "bridge/discord/shielded.h"
 
 namespace velmora_discord {
 namespace {

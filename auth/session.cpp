@@ -7,8 +7,8 @@
 #include "bridge/client/retry.h"
 #include "bridge/client/status.h"
 #include "bridge/client/status_texts.h"
-#include "bridge/sdk/discord_failure.h"
-#include "bridge/sdk/sdk_lock.h"
+#include "bridge/discord/discord_failure.h"
+#include "bridge/discord/sdk_lock.h"
 
 namespace velmora_discord {
 namespace {

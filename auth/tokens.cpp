@@ -7,9 +7,9 @@
 #include "bridge/jni/boundary.h"
 #include "bridge/jni/java_strings.h"
 #include "bridge/jni/natives.h"
-#include "bridge/sdk/discord_failure.h"
-#include "bridge/sdk/sdk_lock.h"
-#include "bridge/sdk/shielded.h"
+#include "bridge/discord/discord_failure.h"
+#include "bridge/discord/sdk_lock.h"
+#include "bridge/discord/shielded.h"
 
 namespace velmora_discord {
 namespace {

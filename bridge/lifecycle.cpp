@@ -10,9 +10,9 @@
 #include "bridge/jni/boundary.h"
 #include "bridge/jni/java_strings.h"
 #include "bridge/jni/natives.h"
-#include "bridge/sdk/log_redaction.h"
-#include "bridge/sdk/sdk_lock.h"
-#include "bridge/sdk/shielded.h"
+#include "bridge/discord/log_redaction.h"
+#include "bridge/discord/sdk_lock.h"
+#include "bridge/discord/shielded.h"
 #include "presence/join_secrets.h"
 #include "presence/presence_queue.h"
 

@@ -6,7 +6,7 @@
 #include "bridge/jni/java_strings.h"
 #include "bridge/jni/local_ref.h"
 #include "bridge/jni/natives.h"
-#include "bridge/sdk/sdk_lock.h"
+#include "bridge/discord/sdk_lock.h"
 #include "friends/friend_records.h"
 
 using namespace velmora_discord;

@@ -4,7 +4,7 @@
 #include "bridge/jni/boundary.h"
 #include "bridge/jni/java_strings.h"
 #include "bridge/jni/natives.h"
-#include "bridge/sdk/sdk_lock.h"
+#include "bridge/discord/sdk_lock.h"
 #include "presence/activity.h"
 #include "presence/presence_queue.h"
 

@@ -14,9 +14,9 @@
 #include "bridge/client/due_clock.h"
 #include "bridge/client/pump.h"
 #include "bridge/client/retry.h"
-#include "bridge/sdk/discord_failure.h"
-#include "bridge/sdk/sdk_lock.h"
-#include "bridge/sdk/shielded.h"
+#include "bridge/discord/discord_failure.h"
+#include "bridge/discord/sdk_lock.h"
+#include "bridge/discord/shielded.h"
 #include "presence/invites.h"
 
 namespace velmora_discord {

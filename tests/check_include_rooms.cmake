@@ -8,12 +8,12 @@ cmake_policy(VERSION 3.25)
 set(rules
     "bridge/base:"
     "bridge/jni:bridge/base"
-    "bridge/sdk:bridge/base"
-    "bridge/client:bridge/base,bridge/jni,bridge/sdk"
-    "bridge/lifecycle:bridge/base,bridge/jni,bridge/sdk,bridge/client,auth,presence,friends"
-    "auth:bridge/base,bridge/jni,bridge/sdk,bridge/client"
-    "presence:bridge/base,bridge/jni,bridge/sdk,bridge/client"
-    "friends:bridge/base,bridge/jni,bridge/sdk,bridge/client")
+    "bridge/discord:bridge/base"
+    "bridge/client:bridge/base,bridge/jni,bridge/discord"
+    "bridge/lifecycle:bridge/base,bridge/jni,bridge/discord,bridge/client,auth,presence,friends"
+    "auth:bridge/base,bridge/jni,bridge/discord,bridge/client"
+    "presence:bridge/base,bridge/jni,bridge/discord,bridge/client"
+    "friends:bridge/base,bridge/jni,bridge/discord,bridge/client")
 
 set(breaches)
 foreach(rule IN LISTS rules)

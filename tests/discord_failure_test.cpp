@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "bridge/client/retry.h"
-#include "bridge/sdk/discord_failure.h"
+#include "bridge/discord/discord_failure.h"
 #include "support/outcomes.h"
 #include "velmora_sim.h"
 

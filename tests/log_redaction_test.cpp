@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "bridge/sdk/log_redaction.h"
+#include "bridge/discord/log_redaction.h"
 
 namespace velmora_tests {
 namespace {

@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include "bridge/sdk/discord_failure.h"
+#include "bridge/discord/discord_failure.h"
 #include "support/library_test.h"
 #include "support/outcomes.h"
 

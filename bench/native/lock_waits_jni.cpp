@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "bridge/sdk/sdk_mutex.h"
+#include "bridge/discord/sdk_lock.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "bridge/client/due_work.h"
 #include "bridge/client/pump.h"
-#include "bridge/sdk/discord_failure.h"
+#include "bridge/discord/discord_failure.h"
 #include "discordpp.h"
 
 namespace velmora_discord {

@@ -16,7 +16,7 @@
 #include "bridge/base/thread_safety.h"
 #include "bridge/client/epoch.h"
 #include "bridge/client/mailbox.h"
-#include "bridge/sdk/sdk_lock.h"
+#include "bridge/discord/sdk_lock.h"
 #include "discordpp.h"
 
 namespace velmora_discord {

@@ -1,4 +1,4 @@
-#include "bridge/sdk/log_redaction.h"
+#include "bridge/discord/log_redaction.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "bridge/sdk/sdk_mutex.h"
+#include "bridge/discord/sdk_lock.h"
 
 #include <chrono>
 
@@ -44,5 +44,7 @@ void SdkMutex::waitForTurn(uint32_t ticket) noexcept {
 }
 
 void SdkMutex::wakeTurn(uint32_t ticket) noexcept { wakeWaitersFor(nowServing_, ticket); }
+
+constinit SdkMutex g_sdkMutex;
 
 }  // namespace velmora_discord

@@ -1,4 +1,4 @@
-#include "bridge/sdk/discord_failure.h"
+#include "bridge/discord/discord_failure.h"
 
 #include <algorithm>
 #include <cmath>
