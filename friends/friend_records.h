@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/client/state.h"
+#include "bridge/discord/sdk_lock.h"
 #include "discordpp.h"
 
 namespace velmora_discord {

@@ -4,7 +4,7 @@
 # (kNotSignedIn becomes NOT_SIGNED_IN) and the set of each kind.
 function(velmora_game_texts_class output_dir)
     set(kinds
-        STATUS_LINES ${PROJECT_SOURCE_DIR}/bridge/client/status_texts.h
+        STATUS_LINES ${PROJECT_SOURCE_DIR}/session/status_texts.h
         INVITE_OUTCOMES ${PROJECT_SOURCE_DIR}/presence/invite_texts.h)
     set(constants)
     set(sets)

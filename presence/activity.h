@@ -2,13 +2,11 @@
 // what Discord accepts, as plain data, and the SDK's Activity built from them.
 #pragma once
 
-#include <jni.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "bridge/client/state.h"
+#include "bridge/discord/sdk_lock.h"
 #include "discordpp.h"
 
 namespace velmora_discord {
@@ -22,9 +20,9 @@ struct PresenceArguments {
     std::string smallText;
     std::string partyId;
     std::string joinSecret;
-    jlong startTimestamp;
-    jint partySize;
-    jint partyMax;
+    int64_t startTimestamp;
+    int32_t partySize;
+    int32_t partyMax;
     bool partyPublic;
 };
 

@@ -1,16 +1,23 @@
+// Game invites to friends, and their outcome, which the game polls once.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 
-#include "bridge/client/state.h"
+#include "bridge/discord/sdk_lock.h"
 #include "discordpp.h"
 
 namespace velmora_discord {
 
-// Sends the game's invite to userId; its outcome is polled once.
-void sendActivityInvite(discordpp::Client& client, uint64_t epoch, uint64_t userId) VELMORA_REQUIRES(g_sdkMutex);
+// Sends the game's invite to userId; answered tells whether Discord sent it.
+void sendActivityInvite(discordpp::Client& client, uint64_t userId, std::function<void(bool sent)> answered)
+    VELMORA_REQUIRES(g_sdkMutex);
 
-// The outcome of an invite of the client of epoch, for the game to poll.
-void storeInviteResult(uint64_t epoch, bool sent);
+// The outcome of the last invite, for the game; a newer one replaces it.
+void storeInviteOutcome(bool sent);
+std::optional<std::string> takeInviteOutcome();
+void forgetInviteOutcome();
 
 }  // namespace velmora_discord

@@ -1,27 +1,23 @@
-// Join secrets delivered by Discord, queued until the game polls them.
 #include "presence/join_secrets.h"
 
-#include "bridge/client/state.h"
-#include "bridge/jni/boundary.h"
-#include "bridge/jni/java_strings.h"
-#include "bridge/jni/natives.h"
+#include "bridge/base/mailbox.h"
+#include "bridge/base/no_destructor.h"
 
 namespace velmora_discord {
+namespace {
 
-void queueJoinSecret(uint64_t epoch, std::string joinSecret) {
-    if (joinSecret.empty()) {
-        return;
+NoDestructor<Mailbox<KeepAllInOrder<std::string>>> g_joinQueue;
+
+}  // namespace
+
+void queueJoinSecret(std::string joinSecret) {
+    if (!joinSecret.empty()) {
+        g_joinQueue->deliver(std::move(joinSecret));
     }
-    g_joinQueue->deliver(epoch, std::move(joinSecret));
 }
+
+std::optional<std::string> takeJoinSecret() { return g_joinQueue->take(); }
+
+void forgetJoinSecrets() { g_joinQueue->clear(); }
 
 }  // namespace velmora_discord
-
-using namespace velmora_discord;
-
-JNIEXPORT jstring JNICALL VELMORA_NATIVE(nativePollJoinSecret)(JNIEnv* env, jobject) {
-    return guardNative<jstring>(nullptr, [env]() -> jstring {
-        std::optional<std::string> const joinSecret = g_joinQueue->take();
-        return joinSecret ? sdkBytesToJava(env, *joinSecret) : nullptr;
-    });
-}

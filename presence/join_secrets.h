@@ -1,14 +1,14 @@
+// Join secrets Discord delivers, queued oldest first until the game polls
+// them; every one, duplicates too, but no empty one.
 #pragma once
 
-#include <cstdint>
+#include <optional>
 #include <string>
-
-#include "bridge/client/state.h"
 
 namespace velmora_discord {
 
-// Queues a join secret delivered by the client of epoch; empty secrets, and
-// those of a client since stopped or replaced, are dropped.
-void queueJoinSecret(uint64_t epoch, std::string joinSecret);
+void queueJoinSecret(std::string joinSecret);
+std::optional<std::string> takeJoinSecret();
+void forgetJoinSecrets();
 
 }  // namespace velmora_discord

@@ -120,29 +120,50 @@ TEST_F(AuthorizeTest, AnAuthorizationAnsweredAfterItsClientWasReplacedExchangesN
 }
 
 // The player clicked Connect while a dropped connection waited to be
-// connected again: the library stops connecting by itself, and the sign-in
-// connects the client once its token is in.
-TEST_F(AuthorizeTest, ASignInDuringADropTakesOverTheReconnect) {
+// connected again, and never answers (closed the browser): the library goes
+// on connecting by itself, and once the network is back the client is
+// connected within the longest backoff.
+TEST_F(AuthorizeTest, AReconnectGoesOnWhileTheSignInWaitsForThePlayer) {
     signInInteractively();
     velmora_sim::setOffline(true);
     velmora_sim::queueStatus(discordpp::Client::Status::Disconnected, discordpp::Client::Error::ConnectionFailed);
     pump();
     ASSERT_EQ(status(), "Discord unreachable; retrying");
     size_t const connects = velmora_sim::journalOf(Op::Connect).size();
-    velmora_sim::holdCompletions(Op::Authorize);
+    velmora_sim::scriptOutcome(Op::Authorize, velmora_sim::unanswered());
     ASSERT_TRUE(authorize());
-    for (int minute = 0; minute < 3; ++minute) {
+    EXPECT_EQ(status(), "Opening Discord authorization");
+    for (int minute = 0; minute < 15; ++minute) {
         advance(1min);
         pump(2);
-        EXPECT_EQ(status(), "Opening Discord authorization");
     }
-    EXPECT_EQ(velmora_sim::journalOf(Op::Connect).size(), connects);
+    EXPECT_GT(velmora_sim::journalOf(Op::Connect).size(), connects + 10) << "the reconnect stopped for the sign-in";
 
+    velmora_sim::setOffline(false);
+    for (int second = 0; second < 65 && status() != "Connected to Discord"; ++second) {
+        advance(1s);
+        pump();
+    }
+    EXPECT_EQ(status(), "Connected to Discord");
+    EXPECT_EQ(velmora_sim::journalOf(Op::RefreshToken).size(), 0U);
+}
+
+// A sign-in the player completes meanwhile connects the client at once with
+// its token, without waiting for the reconnect's backoff.
+TEST_F(AuthorizeTest, ASignInCompletedDuringADropConnectsTheClient) {
+    signInInteractively();
+    velmora_sim::setOffline(true);
+    velmora_sim::queueStatus(discordpp::Client::Status::Disconnected, discordpp::Client::Error::ConnectionFailed);
+    pump();
+    advance(2min);
+    pump(3);
+    velmora_sim::holdCompletions(Op::Authorize);
+    ASSERT_TRUE(authorize());
     velmora_sim::setOffline(false);
     velmora_sim::releaseHeld(Op::Authorize);
     pump(6);
     EXPECT_EQ(status(), "Connected to Discord");
-    EXPECT_EQ(velmora_sim::journalOf(Op::Connect).size(), connects + 1);
+    EXPECT_EQ(velmora_sim::journalOf(Op::GetToken).size(), 2U);
 }
 
 // Where a long session stands, and whether the player's click signs in there.

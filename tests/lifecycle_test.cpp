@@ -72,16 +72,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The old client's clear: it stays published, nothing else changes.
         SetUpFault{Op::ClearRichPresence, false, 1, false, "Discord authorization required"},
-        // Between dropping the old client and publishing the new one.
-        SetUpFault{Op::ClientCreate, false, 0, false, "Discord authorization required"},
-        SetUpFault{Op::AddLogCallback, false, 0, false, "Discord authorization required"},
-        SetUpFault{Op::SetActivityJoinCallback, false, 0, false, "Discord authorization required"},
-        SetUpFault{Op::SetStatusChangedCallback, true, 0, false, "Restoring encrypted Discord session"},
-        SetUpFault{Op::SetTokenExpirationCallback, true, 0, false, "Restoring encrypted Discord session"},
-        SetUpFault{Op::RegisterLaunchCommand, false, 0, false, "Discord authorization required"},
-        SetUpFault{Op::SetApplicationId, true, 0, false, "Restoring encrypted Discord session"},
-        // The refresh: the client is published, without a refresh in flight.
-        SetUpFault{Op::RefreshToken, true, 1, true, "Restoring encrypted Discord session"}),
+        // Between dropping the old client and publishing the new one: no client, and the line says so.
+        SetUpFault{Op::ClientCreate, false, 0, false, "Not signed in to Discord"},
+        SetUpFault{Op::AddLogCallback, false, 0, false, "Not signed in to Discord"},
+        SetUpFault{Op::SetActivityJoinCallback, false, 0, false, "Not signed in to Discord"},
+        SetUpFault{Op::SetStatusChangedCallback, true, 0, false, "Not signed in to Discord"},
+        SetUpFault{Op::SetTokenExpirationCallback, true, 0, false, "Not signed in to Discord"},
+        SetUpFault{Op::RegisterLaunchCommand, false, 0, false, "Not signed in to Discord"},
+        SetUpFault{Op::SetApplicationId, true, 0, false, "Not signed in to Discord"}),
     [](auto const& test) { return std::string(velmora_sim::opName(test.param.op)); });
 
 TEST_F(LifecycleTest, ThrowOfANonStandardValueHasItsOwnLine) {
@@ -90,11 +88,18 @@ TEST_F(LifecycleTest, ThrowOfANonStandardValueHasItsOwnLine) {
     EXPECT_EQ(diagnostics->text(), "[DiscordSDK] nativeInit unknown exception\n");
 }
 
-TEST_F(LifecycleTest, RefreshThrowLeavesTheSignInMarkedInFlight) {
+// The refresh never reached Discord, so the saved token is unspent: the
+// client is up, and the restore goes again after the backoff.
+TEST_F(LifecycleTest, ARefreshThatThrowsAtTheStartIsSentAgain) {
     velmora_sim::scriptFault({Op::RefreshToken, 1, ThrowKind::Standard, "no network"});
-    EXPECT_FALSE(init({}, velmora_sim::mintRefreshToken()));
-    EXPECT_FALSE(authorize());
-    EXPECT_EQ(velmora_sim::queuedCallbacks(), 0);
+    EXPECT_TRUE(init({}, velmora_sim::mintRefreshToken()));
+    EXPECT_EQ(status(), "Discord unreachable; retrying");
+    EXPECT_EQ(diagnostics->text(), "");
+    EXPECT_FALSE(authorize()) << "a sign-in started while the restore waits to go again";
+    advance(1s);
+    pump(6);
+    EXPECT_EQ(status(), "Connected to Discord");
+    EXPECT_EQ(velmora_sim::journalOf(Op::RefreshToken).size(), 2U);
 }
 
 TEST_F(LifecycleTest, LogLinesAreWarningsAndErrorsExactlyAsReceived) {

@@ -186,14 +186,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PresenceTest, ARefusedUpdateIsOneLineWithTheErrorType) {
     ASSERT_TRUE(init());
-    velmora_sim::scriptOutcome(Op::UpdateRichPresence, {.failWith = discordpp::ErrorType::ClientNotReady});
+    velmora_sim::scriptOutcome(Op::UpdateRichPresence, {.failWith = discordpp::ErrorType::ValidationError});
     updatePresence("Exploring");
     EXPECT_EQ(diagnostics->text(), "");
     pump();
-    EXPECT_EQ(diagnostics->text(), "[DiscordSDK] UpdateRichPresence failed (status=3)\n");
+    EXPECT_EQ(diagnostics->text(), "[DiscordSDK] UpdateRichPresence failed (status=6)\n");
     updatePresence("Exploring");
     pump();
-    EXPECT_EQ(diagnostics->text(), "[DiscordSDK] UpdateRichPresence failed (status=3)\n");
+    EXPECT_EQ(diagnostics->text(), "[DiscordSDK] UpdateRichPresence failed (status=6)\n");
 }
 
 // Discord refused for now: the update goes again after the wait it asked

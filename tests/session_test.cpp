@@ -69,6 +69,18 @@ protected:
         pump();
     }
 
+    // The texts the line shows over these frames, each once in a row.
+    std::vector<std::string> textsOver(int frames) {
+        std::vector<std::string> shown{status()};
+        for (int frame = 0; frame < frames; ++frame) {
+            pump();
+            if (status() != shown.back()) {
+                shown.push_back(status());
+            }
+        }
+        return shown;
+    }
+
     // Frames, each with a status line that must read text.
     void pumpReading(int frames, std::string const& text) {
         for (int frame = 0; frame < frames; ++frame) {
@@ -98,8 +110,11 @@ TEST_F(SessionTest, EachClosedSessionIsRestoredWithTheNewestRefreshTokenDiscordI
 
     // The game has not taken the new token: the library restores with its
     // own copy. Discord took it, so it was the newest; the first is spent.
+    // A second restore within a while waits a second.
     velmora_sim::revokeAccessTokens();
-    pump(6);
+    pump();
+    waitAndPump(1s);
+    pump(5);
     ASSERT_EQ(status(), kConnected);
     EXPECT_FALSE(lastRefreshSent() == first);
     std::optional<std::string> const newest = takeRefreshToken();
@@ -108,6 +123,7 @@ TEST_F(SessionTest, EachClosedSessionIsRestoredWithTheNewestRefreshTokenDiscordI
 
     velmora_sim::revokeAccessTokens();
     pump();
+    waitAndPump(2s);
     EXPECT_TRUE(lastRefreshSent() == *newest) << "the refresh sent another token than the newest issued";
     pump(5);
     EXPECT_EQ(status(), kConnected);
@@ -366,6 +382,10 @@ struct RenewalInterruption {
     Op held;
     Client::Error error;
     char const* statusMeanwhile;
+    // A drop is connected again meanwhile, with the token Discord has
+    // already replaced: Discord closes that connection, and the renewal's
+    // token connects the client once it is in.
+    size_t connectsMeanwhile;
 };
 
 void PrintTo(RenewalInterruption const& interruption, std::ostream* out) { *out << interruption.name; }
@@ -384,8 +404,10 @@ TEST_P(InterruptedRenewal, ConnectsOnceTheRenewedTokenIsIn) {
                              interruption.error == Client::Error::UnexpectedClose ? kAuthenticationFailed : 0);
     pump();
     EXPECT_EQ(status(), interruption.statusMeanwhile);
-    waitAndPump(1s);  // a reconnect of the drop would be due
+    waitAndPump(1s);  // a reconnect of the drop is due
+    pump(2);
     EXPECT_EQ(calls(Op::RefreshToken), 1U);
+    EXPECT_EQ(calls(Op::Connect), connects + interruption.connectsMeanwhile);
 
     velmora_sim::releaseHeld(interruption.held);
     for (int frame = 0; frame < 8 && status() != kConnected; ++frame) {
@@ -393,23 +415,27 @@ TEST_P(InterruptedRenewal, ConnectsOnceTheRenewedTokenIsIn) {
     }
     EXPECT_EQ(status(), kConnected);
     EXPECT_EQ(calls(Op::RefreshToken), 1U) << "the session was refreshed twice";
-    EXPECT_EQ(calls(Op::Connect), connects + 1);
+    EXPECT_EQ(calls(Op::Connect), connects + interruption.connectsMeanwhile + 1);
     waitAndPump(kLongerThanAnyWait);
-    EXPECT_EQ(calls(Op::Connect), connects + 1);
+    EXPECT_EQ(calls(Op::Connect), connects + interruption.connectsMeanwhile + 1);
     EXPECT_EQ(status(), kConnected);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachMoment, InterruptedRenewal,
                          ::testing::Values(RenewalInterruption{"CloseWhileRefreshing", Op::RefreshToken,
-                                                               Client::Error::UnexpectedClose, kRestoring},
+                                                               Client::Error::UnexpectedClose, kRestoring, 0},
                                            RenewalInterruption{"CloseWhileUpdating", Op::UpdateToken,
-                                                               Client::Error::UnexpectedClose, kRestoring},
+                                                               Client::Error::UnexpectedClose, kRestoring, 0},
                                            RenewalInterruption{"DropWhileRefreshing", Op::RefreshToken,
-                                                               Client::Error::ConnectionFailed, kUnreachable}),
+                                                               Client::Error::ConnectionFailed, kUnreachable, 1}),
                          [](auto const& test) { return std::string(test.param.name); });
 
-TEST_F(SessionTest, AReconnectStuckForThirtySecondsIsEndedAndConnectedAfresh) {
-    signIn();
+// SDKs before 1.10 stay in Reconnecting after a terminal close code, a
+// revoked grant among them: the library ends the reconnect at 30 s and
+// refreshes its token before it connects again, so that a grant Discord
+// took back asks the player.
+TEST_F(SessionTest, AReconnectStuckForThirtySecondsIsEndedAndRestoredWithAFreshToken) {
+    std::string const issued = signIn();
     size_t const connects = calls(Op::Connect);
     velmora_sim::stickInReconnecting();
     pump();
@@ -418,13 +444,29 @@ TEST_F(SessionTest, AReconnectStuckForThirtySecondsIsEndedAndConnectedAfresh) {
     EXPECT_EQ(calls(Op::Disconnect), 0U);
     waitAndPump(kJustBefore);
     EXPECT_EQ(calls(Op::Disconnect), 1U);
-    pumpReading(1, kUnreachable);  // Disconnected, as the library asked
-    waitAndPump(1s);
+    EXPECT_EQ(textsOver(8), (std::vector<std::string>{kReconnecting, kRestoring, kConnecting, kConnected}));
+    ASSERT_EQ(calls(Op::RefreshToken), 1U);
+    EXPECT_TRUE(lastRefreshSent() == issued);
     EXPECT_EQ(calls(Op::Connect), connects + 1);
-    pumpReading(1, kUnreachable);
-    pumpReading(1, kConnected);
-    EXPECT_EQ(calls(Op::RefreshToken), 0U);
+    EXPECT_TRUE(takeRefreshToken().has_value());
     EXPECT_EQ(calls(Op::Authorize), 1U);
+}
+
+TEST_F(SessionTest, AStuckReconnectOfARevokedGrantAsksThePlayer) {
+    signIn();
+    velmora_sim::stickInReconnecting();
+    velmora_sim::scriptOutcome(Op::RefreshToken, velmora_sim::invalidGrant());
+    pump();
+    waitAndPump(kLongestReconnect);
+    pump(3);
+    EXPECT_EQ(status(), kSessionExpired);
+    waitAndPump(kLongerThanAnyWait);
+    pump(3);
+    EXPECT_EQ(status(), kSessionExpired) << "the library went on connecting a grant Discord refused";
+    EXPECT_EQ(calls(Op::RefreshToken), 1U);
+    EXPECT_TRUE(authorize());
+    pump(6);
+    EXPECT_EQ(status(), kConnected);
 }
 
 // A reconnect that ends in time is the SDK's own; a new one has its own 30 s.
@@ -456,7 +498,7 @@ struct RoadCase {
     Op request;
 };
 
-enum class FailureKind { Final, Transient, Unclear };
+enum class FailureKind { Final, Refused, Transient, Unclear };
 
 struct FailureCase {
     char const* name;
@@ -476,20 +518,27 @@ RoadCase const kRoads[] = {
     {"Presence", Road::Presence, Op::UpdateRichPresence},
 };
 
+// As Discord documents its results: Retryable or the network a later try
+// may get past, a disabled feature a minute later, a client not ready when
+// it is (or after the backoff); a 408 or 5xx Discord does not call
+// retryable five tries at most; the rest final, Discord's refusal of the
+// token itself apart.
 FailureCase const kFailures[] = {
     {"ValidationError", failureOf(ErrorType::ValidationError), FailureKind::Final, {}},
-    {"ClientNotReady", failureOf(ErrorType::ClientNotReady), FailureKind::Final, {}},
-    {"Disabled", failureOf(ErrorType::Disabled), FailureKind::Final, {}},
     {"AuthorizationFailed", failureOf(ErrorType::AuthorizationFailed), FailureKind::Final, {}},
     {"Aborted", failureOf(ErrorType::Aborted), FailureKind::Final, {}},
     {"ClientDestroyed", failureOf(ErrorType::ClientDestroyed), FailureKind::Final, {}},
-    {"InvalidGrant", velmora_sim::invalidGrant(), FailureKind::Final, {}},
     {"Http404", httpError(404, false), FailureKind::Final, {}},
+    {"InvalidGrant", velmora_sim::invalidGrant(), FailureKind::Refused, {}},
+    {"Http401", httpError(401, false), FailureKind::Refused, {}},
+    {"ClientNotReady", failureOf(ErrorType::ClientNotReady), FailureKind::Transient, 1s},
+    {"Disabled", failureOf(ErrorType::Disabled), FailureKind::Transient, 60s},
     {"Offline", velmora_sim::offline(), FailureKind::Transient, 1s},
-    {"Http408", httpError(408, false), FailureKind::Transient, 1s},
     {"RateLimited", velmora_sim::rateLimited(6.5F), FailureKind::Transient, 6500ms},
     {"Http503", velmora_sim::serverError(503), FailureKind::Transient, 1s},
     {"Http404Retryable", httpError(404, true), FailureKind::Transient, 1s},
+    {"Http408", httpError(408, false), FailureKind::Unclear, 1s},
+    {"Http503NotRetryable", httpError(503, false), FailureKind::Unclear, 1s},
     {"RpcError", failureOf(ErrorType::RPCError), FailureKind::Unclear, 1s},
 };
 
@@ -497,7 +546,7 @@ void PrintTo(RoadCase const& road, std::ostream* out) { *out << road.name; }
 void PrintTo(FailureCase const& failure, std::ostream* out) { *out << failure.name; }
 
 // More failures in a row than one of unclear kind is tried for.
-constexpr int kFailuresInARow = velmora_discord::kMostUnclearRetries + 2;
+constexpr int kFailuresInARow = velmora_discord::kMostUnclearTries + 2;
 // Past the longest backoff, and Discord's pace for presence.
 constexpr std::chrono::milliseconds kPastTheLongestBackoff = 61s;
 // Discord's pace for presence.
@@ -549,26 +598,33 @@ protected:
     }
 
     // What the road shows once a failure ended it, a little later too; the
-    // player may sign in again.
-    void expectEnded(ErrorType type, size_t tries) {
-        expectEndShown(type);
+    // player may sign in again where the session needs it.
+    void expectEnded(ErrorType type, bool refused, size_t tries) {
+        expectEndShown(type, refused);
         waitAndPump(kLongerThanAnyWait);
         EXPECT_EQ(calls(request()), tries) << "tried again after it ended";
-        expectEndShown(type);
-        if (road() != Road::Presence) {
-            EXPECT_TRUE(authorize());
+        expectEndShown(type, refused);
+        if (road() == Road::Presence) {
+            return;
         }
+        // A renewal that ends otherwise than refused leaves the connection as it is.
+        EXPECT_EQ(authorize(), road() != Road::Renewal || refused);
     }
 
-    void expectEndShown(ErrorType type) {
+    // Only Discord's refusal of the token says the session expired: after
+    // any other failure the game keeps the token it saved.
+    void expectEndShown(ErrorType type, bool refused) {
         switch (road()) {
             case Road::Exchange:
                 EXPECT_EQ(status(), kExchangeFailed);
                 break;
             case Road::SavedSession:
             case Road::ClosedSession:
+                EXPECT_EQ(status(), refused ? kSessionExpired : kDisconnected);
+                EXPECT_FALSE(takeRefreshToken().has_value());
+                break;
             case Road::Renewal:
-                EXPECT_EQ(status(), kSessionExpired);
+                EXPECT_EQ(status(), refused ? kSessionExpired : kConnected);
                 EXPECT_FALSE(takeRefreshToken().has_value());
                 break;
             case Road::Presence:
@@ -596,8 +652,8 @@ TEST_P(RoadFailure, EndsOrIsTriedAgainAsTheFailureIsClassified) {
     }
     ASSERT_NO_FATAL_FAILURE(reachTheFirstAnswer());
     ASSERT_EQ(calls(request()), 1U);
-    if (failure.kind == FailureKind::Final) {
-        expectEnded(*failure.outcome.failWith, 1);
+    if (failure.kind == FailureKind::Final || failure.kind == FailureKind::Refused) {
+        expectEnded(*failure.outcome.failWith, failure.kind == FailureKind::Refused, 1);
         return;
     }
     expectTriedAgainLater();
@@ -612,7 +668,7 @@ TEST_P(RoadFailure, EndsOrIsTriedAgainAsTheFailureIsClassified) {
     EXPECT_TRUE(tries.front().args == tries.back().args) << "tried again with other values";
 
     int const triesInAll =
-        failure.kind == FailureKind::Unclear ? 1 + velmora_discord::kMostUnclearRetries : kFailuresInARow + 1;
+        failure.kind == FailureKind::Unclear ? velmora_discord::kMostUnclearTries : kFailuresInARow + 1;
     while (calls(request()) < size_t(triesInAll)) {
         pump();
         expectTriedAgainLater();
@@ -620,7 +676,7 @@ TEST_P(RoadFailure, EndsOrIsTriedAgainAsTheFailureIsClassified) {
     }
     pump(6);
     if (failure.kind == FailureKind::Unclear) {
-        expectEnded(*failure.outcome.failWith, size_t(triesInAll));
+        expectEnded(*failure.outcome.failWith, false, size_t(triesInAll));
         return;
     }
     expectThrough();

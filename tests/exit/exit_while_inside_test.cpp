@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "bridge/jni/natives.h"
 #include "fake_jni.h"
+#include "natives/natives.h"
 #include "velmora_sim.h"
 
 namespace {

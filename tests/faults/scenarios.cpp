@@ -9,7 +9,7 @@
 #include <string_view>
 #include <thread>
 
-#include "bridge/client/status_texts.h"
+#include "session/status_texts.h"
 
 namespace velmora_faults {
 namespace {

@@ -24,6 +24,9 @@ using velmora_sim::ThrowKind;
 struct ThrowPair {
     Scenario scenario;
     Op op;
+    // A request the library sends again later, as Discord never got it: the
+    // native that made it answers as it does when it goes.
+    bool sentAgainLater = false;
 };
 
 void PrintTo(ThrowPair const& pair, std::ostream* out) {
@@ -40,7 +43,7 @@ constexpr ThrowPair kThrowPairs[] = {
     {Scenario::Init, Op::SetTokenExpirationCallback},
     {Scenario::Init, Op::RegisterLaunchCommand},
     {Scenario::Init, Op::SetApplicationId},
-    {Scenario::Init, Op::RefreshToken},
+    {Scenario::Init, Op::RefreshToken, true},
     {Scenario::Shutdown, Op::ClearRichPresence},
     {Scenario::Shutdown, Op::RunCallbacks},
     {Scenario::RunCallbacks, Op::RunCallbacks},
@@ -74,6 +77,7 @@ constexpr ThrowPair kThrowPairs[] = {
     {Scenario::AuthorizationCallback, Op::GetToken},
     {Scenario::TokenExchangeCallback, Op::UpdateToken},
     {Scenario::RefreshCallback, Op::UpdateToken},
+    {Scenario::TokenUpdateCallback, Op::GetStatus},
     {Scenario::TokenUpdateCallback, Op::Connect},
 };
 
@@ -135,9 +139,9 @@ TEST_P(ThrowSweep, NothingEscapesAndTheLibraryStillWorks) {
 
     EXPECT_NE(faulted, healthy) << "the throw never happened, or made no difference";
     if (answersWithBoolean(pair.scenario)) {
-        EXPECT_EQ(faulted.answer, "false");
+        EXPECT_EQ(faulted.answer, pair.sentAgainLater ? healthy.answer : "false");
     }
-    EXPECT_EQ(faulted.written, promisedReport(pair.scenario, kind));
+    EXPECT_EQ(faulted.written, pair.sentAgainLater ? "" : promisedReport(pair.scenario, kind));
     EXPECT_FALSE(velmora_tests::containsIssuedSecret(faulted.written));
     expectKnownStatusLine();
     expectLocksFree();

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "bridge/client/due_clock.h"
+#include "bridge/base/due_work.h"
 
 extern "C" JNIEXPORT void JNICALL Java_net_quorvane_Velmora_discord_testing_Clocks_advanceLibrary(JNIEnv*, jclass,
                                                                                                   jlong millis) {

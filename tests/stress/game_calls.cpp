@@ -1,6 +1,6 @@
 #include "game_calls.h"
 
-#include "bridge/jni/natives.h"
+#include "natives/natives.h"
 
 namespace velmora_stress {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
-#include "bridge/client/status_texts.h"
 #include "game_calls.h"
 #include "presence/invite_texts.h"
+#include "session/status_texts.h"
 
 namespace velmora_stress {
 namespace {

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "bridge/client/due_clock.h"
-#include "bridge/client/status_texts.h"
+#include "bridge/base/due_work.h"
+#include "session/status_texts.h"
 #include "velmora_sim.h"
 
 namespace velmora_stress {

@@ -29,7 +29,7 @@
 #include <thread>
 #include <vector>
 
-#include "bridge/client/due_clock.h"
+#include "bridge/base/due_work.h"
 #include "diagnostic_lines.h"
 #include "game_calls.h"
 #include "invariants.h"

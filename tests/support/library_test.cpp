@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "bridge/client/due_clock.h"
+#include "bridge/base/due_work.h"
 
 namespace velmora_tests {
 namespace {

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/jni/natives.h"
 #include "fake_jni.h"
+#include "natives/natives.h"
 #include "sim_printers.h"
 #include "stderr_capture.h"
 #include "velmora_sim.h"

@@ -171,8 +171,6 @@ class AuthorizeTest {
                 arguments("exchange without an access token", "GetToken", Outcome.healthy().emptyAccessToken(),
                         Road.EXCHANGE_FAILED, true),
                 arguments("token update refused", "UpdateToken", Outcome.failure(Road.AUTHORIZATION_FAILED),
-                        Road.UPDATE_FAILED, true),
-                arguments("token update lost on the network", "UpdateToken", Outcome.offline(),
                         Road.UPDATE_FAILED, true));
     }
 
@@ -187,6 +185,19 @@ class AuthorizeTest {
         assertTrue(SimulatedDiscord.journal("Connect").isEmpty());
         assertEquals(refreshTokenIssued, Road.takeRefreshToken() != null, "the issued refresh token reached the game");
         assertTrue(SocialSdkBackend.nativeAuthorize(), "the failed sign-in still counts as in flight");
+    }
+
+    /** A token update lost on the network goes again, and the player is signed in. */
+    @Test
+    void aTokenUpdateLostOnTheNetworkGoesAgainAndConnects() {
+        SimulatedDiscord.scriptOutcome("UpdateToken", Outcome.offline());
+        authorizeAndPump(3);  // the approval, the exchange, the update's failure
+        assertEquals(1, SimulatedDiscord.journal("UpdateToken").size());
+        assertTrue(SimulatedDiscord.journal("Connect").isEmpty());
+
+        Road.pumpUntilStatus(Road.CONNECTED_TEXT, Road.FIRST_RETRY_MILLIS + 2_000);
+        assertEquals(2, SimulatedDiscord.journal("UpdateToken").size());
+        assertNotNull(Road.takeRefreshToken());
     }
 
     /** The code Discord never received is unspent: the exchange goes again and the player is signed in. */

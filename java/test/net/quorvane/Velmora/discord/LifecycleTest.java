@@ -56,13 +56,14 @@ class LifecycleTest {
         Road.assertStatus(STATUS_TEXTS.getOrDefault(status, Road.AUTHORIZATION_REQUIRED));
     }
 
+    /** The restore under way connects the client: the line does not ask the player to. */
     @Test
     void aDisconnectDuringARestoreLeavesTheSignInInFlight() {
         SimulatedDiscord.holdCompletions("RefreshToken");
         Road.init(SimulatedDiscord.mintRefreshToken());
         SimulatedDiscord.queueStatus(Road.CLIENT_DISCONNECTED, 1, 0);
         Road.pump();
-        Road.assertStatus(Road.DISCONNECTED_TEXT);
+        Road.assertStatus(Road.RESTORING);
         assertFalse(SocialSdkBackend.nativeAuthorize());
 
         SimulatedDiscord.releaseHeld("RefreshToken");
@@ -78,11 +79,11 @@ class LifecycleTest {
         Road.pump();  // its outcome now waits to be polled
         SimulatedDiscord.holdCompletions("SendActivityInvite");
         assertTrue(SocialSdkBackend.nativeSendActivityInvite(BLOCKED_ID));
-        // A start that fails after dropping the client leaves no client and the old state.
+        // A start that fails after dropping the client leaves no client, and the line says so.
         SimulatedDiscord.scriptFault("SetActivityJoinCallback", 1);
         assertFalse(SocialSdkBackend.nativeInit(APP_ID, LAUNCH_COMMAND, null));
         assertEquals(0, SimulatedDiscord.liveClients());
-        Road.assertStatus(Road.CONNECTED_TEXT);
+        Road.assertStatus(Road.NOT_SIGNED_IN);
         SimulatedDiscord.releaseHeld("SendActivityInvite");
         assertEquals(1, SimulatedDiscord.queuedCallbacks());
         SimulatedDiscord.clearJournal();

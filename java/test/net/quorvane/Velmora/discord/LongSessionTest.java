@@ -183,20 +183,28 @@ class LongSessionTest {
         assertEquals(Road.CLIENT_READY, SimulatedDiscord.status());
     }
 
-    /** An SDK that reconnects for good: the library ends it after 30 s and connects afresh. */
+    /**
+     * An SDK that reconnects for good (SDKs before 1.10, after a terminal
+     * close code): the library ends it after 30 s and refreshes its token
+     * before it connects again.
+     */
     @Test
-    void aReconnectThatNeverEndsIsEndedAndConnectedAfresh() {
-        playing();
+    void aReconnectThatNeverEndsIsEndedAndRestoredWithAFreshToken() {
+        String issued = playing();
         SimulatedDiscord.stickInReconnecting();
-        List<Shown> shown = framesUntil(Road.CONNECTED_TEXT, new ArrayList<>());
+        List<String> tokens = new ArrayList<>();
+        List<Shown> shown = framesUntil(Road.CONNECTED_TEXT, tokens);
 
-        assertEquals(List.of(Road.RECONNECTING_TEXT, Road.UNREACHABLE, Road.CONNECTED_TEXT), lines(shown));
+        assertEquals(List.of(Road.RECONNECTING_TEXT, Road.RESTORING, Road.CONNECTING, Road.CONNECTED_TEXT),
+                lines(shown));
         long ended = shown.get(1).atMillis();
         assertTrue(ended >= LONGEST_RECONNECT_MILLIS && ended <= LONGEST_RECONNECT_MILLIS + 2 * FRAME_MILLIS,
                 "the reconnect was ended after " + ended + " ms");
-        assertTrue(shown.get(2).atMillis() - ended <= 5 * FRAME_MILLIS, "it took long to connect afresh");
+        assertTrue(shown.get(3).atMillis() - ended <= 6 * FRAME_MILLIS, "it took long to connect afresh");
         assertEquals(1, calls("Disconnect"));
-        assertEquals(0, calls("RefreshToken"));
+        assertEquals(1, calls("RefreshToken"));
+        assertTrue(issued.equals(SimulatedDiscord.journal("RefreshToken").get(0).get("refreshToken")));
+        assertEquals(1, tokens.size(), "the fresh refresh token did not reach the game once");
         assertEquals(1, calls("Authorize"));
     }
 }

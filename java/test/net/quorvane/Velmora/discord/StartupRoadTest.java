@@ -88,23 +88,25 @@ class StartupRoadTest {
 
     static Stream<Arguments> failedRestores() {
         return Stream.of(
-                arguments("refresh refused", "RefreshToken", Outcome.failure(Road.AUTHORIZATION_FAILED), 1,
-                        Road.SESSION_EXPIRED, 0, false),
                 arguments("refresh of a spent token", "RefreshToken", Outcome.invalidGrant(), 1,
                         Road.SESSION_EXPIRED, 0, false),
-                arguments("refresh failing validation", "RefreshToken", Outcome.failure(Road.VALIDATION_ERROR), 1,
+                arguments("refresh with its token refused", "RefreshToken", Outcome.httpError(401, false, 0, ""), 1,
                         Road.SESSION_EXPIRED, 0, false),
+                arguments("refresh with its authorization failing", "RefreshToken",
+                        Outcome.failure(Road.AUTHORIZATION_FAILED), 1, Road.DISCONNECTED_TEXT, 0, false),
+                arguments("refresh failing validation", "RefreshToken", Outcome.failure(Road.VALIDATION_ERROR), 1,
+                        Road.DISCONNECTED_TEXT, 0, false),
                 arguments("refresh without an access token", "RefreshToken", Outcome.healthy().emptyAccessToken(),
-                        1, Road.SESSION_EXPIRED, 0, true),
+                        1, Road.DISCONNECTED_TEXT, 0, true),
                 arguments("token update refused", "UpdateToken", Outcome.failure(Road.AUTHORIZATION_FAILED), 2,
-                        Road.UPDATE_FAILED, 1, true),
-                arguments("token update lost on the network", "UpdateToken", Outcome.offline(), 2,
                         Road.UPDATE_FAILED, 1, true));
     }
 
     /**
-     * Only Discord's refusal expires the session. The refresh token Discord
-     * issued on the way reaches the game whatever follows: it spent the saved one.
+     * Only Discord's refusal of the token itself expires the session; any
+     * other end asks the player to click Connect, and the game keeps its
+     * token. The refresh token Discord issued on the way reaches the game
+     * whatever follows: it spent the saved one.
      */
     @ParameterizedTest(name = "{0}")
     @MethodSource("failedRestores")

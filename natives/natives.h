@@ -1,4 +1,4 @@
-// The twelve natives of net.quorvane.Velmora.discord.SocialSdkBackend, the
+// The natives of net.quorvane.Velmora.discord.SocialSdkBackend, the
 // library's whole interface. The receiver is never read, so the game may
 // declare them static or as instance methods.
 #pragma once

@@ -1,12 +1,10 @@
-// The player's rich presence: built afresh from the game's arguments and
-// kept, in the game's order, until Discord shows it.
-#include "bridge/client/state.h"
+// The natives of the player's rich presence.
+#include "bridge/discord/sdk_lock.h"
 #include "bridge/jni/boundary.h"
 #include "bridge/jni/java_strings.h"
-#include "bridge/jni/natives.h"
-#include "bridge/discord/sdk_lock.h"
+#include "natives/natives.h"
 #include "presence/activity.h"
-#include "presence/presence_queue.h"
+#include "session/session.h"
 
 using namespace velmora_discord;
 
@@ -16,8 +14,7 @@ JNIEXPORT void JNICALL VELMORA_NATIVE(nativeUpdatePresence)(JNIEnv* env, jobject
                                                             jint partySize, jint partyMax, jboolean partyPublic,
                                                             jstring joinSecret) {
     guardNative([&] {
-        ClientCopy copy = copyClient();
-        if (!copy) {
+        if (!sessionMayExist()) {
             return;
         }
         // Braced initialisation converts the texts in argument order.
@@ -35,19 +32,19 @@ JNIEXPORT void JNICALL VELMORA_NATIVE(nativeUpdatePresence)(JNIEnv* env, jobject
                                          partyPublic == JNI_TRUE};
         reportingRegion("nativeUpdatePresence", [&] {
             FittedPresence fitted = fitPresence(presence);
-            EnteredClient const sdk(copy);
-            requestPresence(copy, std::move(fitted));
+            SdkLock const sdk;
+            if (Session* const session = currentSession()) {
+                session->askPresence(std::move(fitted));
+            }
         });
     });
 }
 
 JNIEXPORT void JNICALL VELMORA_NATIVE(nativeClearPresence)(JNIEnv*, jobject) {
     guardNative([] {
-        ClientCopy copy = copyClient();
-        if (!copy) {
-            return;
+        SdkLock const sdk;
+        if (Session* const session = currentSession()) {
+            session->askPresence(ClearPresence{});
         }
-        EnteredClient const sdk(copy);
-        requestPresence(copy, ClearPresence{});
     });
 }

@@ -1,27 +1,23 @@
 // The friends list handed to the game as an array of tab-separated records,
 // in two steps: everything from the SDK into plain memory, then, with no SDK
 // object left, the array and its strings.
-#include "bridge/client/state.h"
+#include "bridge/discord/sdk_lock.h"
 #include "bridge/jni/boundary.h"
 #include "bridge/jni/java_strings.h"
 #include "bridge/jni/local_ref.h"
-#include "bridge/jni/natives.h"
-#include "bridge/discord/sdk_lock.h"
 #include "friends/friend_records.h"
+#include "natives/natives.h"
+#include "session/session.h"
 
 using namespace velmora_discord;
 
 namespace {
 
-// The first step, inside the SDK: the records of the current client, whose
-// copy goes with it.
+// The first step, inside the SDK: the records of the current client.
 FriendRecords readFriendsOfTheClient() {
-    ClientCopy copy = copyClient();
-    if (!copy) {
-        return FriendRecords{};
-    }
-    EnteredClient const sdk(copy);
-    return readFriendRecords(*copy);
+    SdkLock const sdk;
+    Session* const session = currentSession();
+    return session != nullptr ? readFriendRecords(session->client()) : FriendRecords{};
 }
 
 jstring recordToJava(JNIEnv* env, FriendRecords::Record const& record) {

@@ -1,6 +1,8 @@
 // A value handed from an SDK callback to the one native that polls for it:
 // the refresh token, the invite outcome, the join secrets. The polls run
 // every frame, so an empty mailbox answers with one atomic load and no lock.
+// The mailboxes outlive every client: a session empties those that are its
+// own when it ends, and nothing of an ended session delivers to them again.
 #pragma once
 
 #include <atomic>
@@ -10,7 +12,6 @@
 #include <utility>
 
 #include "bridge/base/thread_safety.h"
-#include "bridge/client/epoch.h"
 
 namespace velmora_discord {
 
@@ -55,20 +56,7 @@ class Mailbox {
 public:
     using Value = typename Keeping::Held;
 
-    // Hands value over on behalf of the client of epoch; false, and value
-    // dropped, once a newer client has taken over. The check is made under
-    // the lock that the new client's reset takes after its epoch began.
-    bool deliver(uint64_t epoch, Value value) VELMORA_EXCLUDES(mutex_) {
-        Lock lock(mutex_);
-        if (!isCurrentEpoch(epoch)) {
-            return false;
-        }
-        putLocked(std::move(value));
-        return true;
-    }
-
-    // Hands value over whichever client it came for.
-    void deliverAlways(Value value) VELMORA_EXCLUDES(mutex_) {
+    void deliver(Value value) VELMORA_EXCLUDES(mutex_) {
         Lock lock(mutex_);
         putLocked(std::move(value));
     }
