@@ -43,10 +43,10 @@
 //
 // It fails as Discord does: a ClientResult carries Error, ErrorCode and
 // Status (HTTPError only), ResponseBody, Retryable and RetryAfter; offline is
-// NetworkError; a spent, revoked or unknown code or refresh token is HTTP 400
-// invalid_grant; a rate limit is HTTP 429, retryable, with RetryAfter; an
-// Authorize the player never answers waits until AbortAuthorize ends it with
-// Aborted.
+// NetworkError; a spent or unknown code or refresh token, or one of a
+// revoked grant, is HTTP 400 invalid_grant; a rate limit is HTTP 429,
+// retryable, with RetryAfter; an Authorize the player never answers waits
+// until AbortAuthorize ends it with Aborted.
 //
 // A client's connection moves one status a pump, each step reported to its
 // status callback with an error and a detail, as Discord's gateway reports
@@ -129,9 +129,9 @@ std::optional<Op> opNamed(std::string_view name);
 // How the next completion of an asynchronous operation turns out.
 // Applies to Authorize, GetToken, RefreshToken, RevokeToken, UpdateToken,
 // UpdateRichPresence and SendActivityInvite. A scripted failure leaves the
-// simulator's state alone (no code or token is used up, issued or revoked); the other
-// fields change a result the simulator's own checks accept, and a request
-// those checks refuse still fails.
+// simulator's state alone (no code or token is used up, issued or revoked);
+// the other fields change a result the simulator's own checks accept, and a
+// request those checks refuse still fails.
 struct Outcome {
     // Failure with this error type; std::nullopt means the healthy result.
     std::optional<discordpp::ErrorType> failWith;
@@ -266,9 +266,9 @@ void logSecrets(bool on);
 
 // While offline, requests that need Discord's servers fail as offline():
 // GetToken, RefreshToken, RevokeToken, UpdateRichPresence and
-// SendActivityInvite; Connect
-// walks the client to Disconnected. Scripted outcomes still come first. It
-// neither starts nor ends a drop of networkDownFor.
+// SendActivityInvite; Connect walks the client to Disconnected. Scripted
+// outcomes still come first. It neither starts nor ends a drop of
+// networkDownFor.
 void setOffline(bool offline);
 // Discord's limit: 5 accepted UpdateRichPresence calls of a user per 20 s.
 inline constexpr int kPresenceUpdatesPerWindow = 5;

@@ -59,9 +59,9 @@ void revokeToken(uint64_t client, std::string const& token, discordpp::Client::R
         return;
     }
     simulator().session.revokedGrants.insert(*grant);
-    for (auto const& [serial, connected] : simulator().clients) {
-        if (grantOf(lock, connected->accessToken) == grant) {
-            closeIfConnected(lock, *connected);
+    for (auto const& [serial, live] : simulator().clients) {
+        if (grantOf(lock, live->accessToken) == grant) {
+            closeIfConnected(lock, *live);
         }
     }
     // Unanswered, it never reached Discord: the grant works again, though a

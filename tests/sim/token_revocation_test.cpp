@@ -368,5 +368,16 @@ TEST_F(TokenRevocationTest, ARevokeOfAClientDroppedBeforeItsAnswerNeverReachedDi
     }
 }
 
+TEST_F(TokenRevocationTest, WithSecretsLoggedTheRevocationsFormCarriesItsToken) {
+    TokenPair const pair = signIn();
+    std::vector<std::string> lines;
+    client_.AddLogCallback([&lines](std::string line, discordpp::LoggingSeverity) { lines.push_back(std::move(line)); },
+                           discordpp::LoggingSeverity::Warning);
+    velmora_sim::logSecrets(true);
+    revoke(pair.refreshToken);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("token=" + pair.refreshToken), std::string::npos);
+}
+
 }  // namespace
 }  // namespace velmora_sim_tests
