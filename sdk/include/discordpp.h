@@ -392,6 +392,7 @@ public:
     using TokenExchangeCallback =
         std::function<void(ClientResult result, std::string accessToken, std::string refreshToken,
                            AuthorizationTokenType tokenType, int32_t expiresIn, std::string scopes)>;
+    using RevokeTokenCallback = std::function<void(ClientResult result)>;
     using UpdateTokenCallback = std::function<void(ClientResult result)>;
     using UpdateRichPresenceCallback = std::function<void(ClientResult result)>;
     using SendActivityInviteCallback = std::function<void(ClientResult result)>;
@@ -422,6 +423,9 @@ public:
     void GetToken(uint64_t applicationId, std::string const& code, std::string const& codeVerifier,
                   std::string const& redirectUri, TokenExchangeCallback callback);
     void RefreshToken(uint64_t applicationId, std::string const& refreshToken, TokenExchangeCallback callback);
+    // Revokes every access and refresh token of the user's grant, given any
+    // valid one of them: how a game signs the player out.
+    void RevokeToken(uint64_t applicationId, std::string const& token, RevokeTokenCallback callback);
     void UpdateToken(AuthorizationTokenType tokenType, std::string token, UpdateTokenCallback callback);
     void Connect();
     // Walks the client through Disconnecting to Disconnected, reported to

@@ -14,8 +14,9 @@
 //   holdCompletions or in flight) with ClientDestroyed and empty values when
 //   the client is destroyed, delivered by a later pump, unless its Outcome
 //   says deliverAfterDrop. Discord never answered such a request, so nothing
-//   it would have used up or issued is: its code or refresh token stays
-//   usable and its grant is taken back (and leaves issuedSecrets);
+//   it would have used up, issued or revoked is: its code or refresh token
+//   stays usable, the pair it was granted is taken back (and leaves
+//   issuedSecrets), and the grant it revoked works again;
 // - clears presence set before connecting: each time a client's status
 //   becomes Ready (by the status walk, queueStatus or forceStatus), the
 //   activity it submitted while it was not Ready is dropped, before its
@@ -42,10 +43,10 @@
 //
 // It fails as Discord does: a ClientResult carries Error, ErrorCode and
 // Status (HTTPError only), ResponseBody, Retryable and RetryAfter; offline is
-// NetworkError; a spent or unknown code or refresh token is HTTP 400
-// invalid_grant; a rate limit is HTTP 429, retryable, with RetryAfter; an
-// Authorize the player never answers waits until AbortAuthorize ends it with
-// Aborted.
+// NetworkError; a spent or unknown code or refresh token, or one of a
+// revoked grant, is HTTP 400 invalid_grant; a rate limit is HTTP 429,
+// retryable, with RetryAfter; an Authorize the player never answers waits
+// until AbortAuthorize ends it with Aborted.
 //
 // A client's connection moves one status a pump, each step reported to its
 // status callback with an error and a detail, as Discord's gateway reports
@@ -98,6 +99,7 @@ enum class Op {
     AbortAuthorize,
     GetToken,
     RefreshToken,
+    RevokeToken,
     UpdateToken,
     Connect,
     Disconnect,
@@ -125,11 +127,11 @@ const char* opName(Op op);
 std::optional<Op> opNamed(std::string_view name);
 
 // How the next completion of an asynchronous operation turns out.
-// Applies to Authorize, GetToken, RefreshToken, UpdateToken,
+// Applies to Authorize, GetToken, RefreshToken, RevokeToken, UpdateToken,
 // UpdateRichPresence and SendActivityInvite. A scripted failure leaves the
-// simulator's state alone (no code or token is used up or issued); the other
-// fields change a result the simulator's own checks accept, and a request
-// those checks refuse still fails.
+// simulator's state alone (no code or token is used up, issued or revoked);
+// the other fields change a result the simulator's own checks accept, and a
+// request those checks refuse still fails.
 struct Outcome {
     // Failure with this error type; std::nullopt means the healthy result.
     std::optional<discordpp::ErrorType> failWith;
@@ -257,14 +259,16 @@ void emitLog(std::string message, discordpp::LoggingSeverity severity, bool igno
 // While on, the simulator logs at Warning, to the log callbacks of the client
 // that asked, every request and answer that carries a token, code or
 // verifier, with it in the line, as some SDK builds did: the code in the
-// authorization's callback address, the exchange's and the refresh's forms
-// and token answers (JSON), and UpdateToken's bearer header. Off by default.
+// authorization's callback address, the exchange's, the refresh's and the
+// revocation's forms, the token answers (JSON), and UpdateToken's bearer
+// header. Off by default.
 void logSecrets(bool on);
 
 // While offline, requests that need Discord's servers fail as offline():
-// GetToken, RefreshToken, UpdateRichPresence and SendActivityInvite; Connect
-// walks the client to Disconnected. Scripted outcomes still come first. It
-// neither starts nor ends a drop of networkDownFor.
+// GetToken, RefreshToken, RevokeToken, UpdateRichPresence and
+// SendActivityInvite; Connect walks the client to Disconnected. Scripted
+// outcomes still come first. It neither starts nor ends a drop of
+// networkDownFor.
 void setOffline(bool offline);
 // Discord's limit: 5 accepted UpdateRichPresence calls of a user per 20 s.
 inline constexpr int kPresenceUpdatesPerWindow = 5;
@@ -311,6 +315,35 @@ void setBlipLength(std::chrono::milliseconds length);
 // with it stays connected until it connects again.
 void revokeAccessTokens();
 
+// Client::RevokeToken, how a game signs its player out, ends a grant whole,
+// as Discord's token revocation does. A grant is what one code exchange or
+// one mintRefreshToken started; each pair a refresh issues joins the grant
+// of the refresh token it spends. Given any token of a grant that still
+// works (a refresh token not yet spent, an access token Discord still
+// takes), Discord revokes every access and refresh token of that grant,
+// those rotated away and the pair of a refresh whose answer is still on its
+// way included: RefreshToken with one is refused as invalidGrant() (HTTP 400
+// invalid_grant), UpdateToken with one fails with AuthorizationFailed, a
+// later Connect with one walks Connecting then Disconnected/
+// UnexpectedClose/4004, and each client connected with one walks to
+// Disconnected/UnexpectedClose/4004 at the next pump, as revokeAccessTokens()
+// closes it (not one Disconnected, disconnecting or stuck in Reconnecting).
+// Other grants keep working. A token that works no more (spent or revoked)
+// or never did is answered with success and revokes nothing, as OAuth2's
+// token revocation (RFC 7009) answers an invalid token. The applicationId
+// is journaled, not checked, as RefreshToken's.
+// The revoke happens when asked and is answered at a later pump. It needs
+// Discord's servers (setOffline, networkDownFor), and a scripted failure
+// revokes nothing. Ended by its client's end before its answer (unless
+// deliverAfterDrop), it never reached Discord: the grant works again, though
+// a connection it closed stays closed.
+//
+// Whether RevokeToken revoked the grant of this token (access or refresh,
+// spent or not); false for a token Discord never issued.
+bool tokenRevoked(std::string const& token);
+// How many grants RevokeToken revoked since reset().
+int revokedGrants();
+
 // The newest client's token-expiration callback runs at the next pump, as
 // when the SDK finds its token near expiry: only if the client is not
 // Disconnected then, and once per UpdateToken call (a second signal before
@@ -330,10 +363,12 @@ void stickInReconnecting();
 void setRelationships(std::vector<Relationship> relationships);
 std::vector<Relationship> defaultRelationships();
 
-// A refresh token as if issued in an earlier run; RefreshToken accepts it once.
+// A refresh token as if issued in an earlier run, a grant of its own;
+// RefreshToken accepts it once.
 std::string mintRefreshToken();
 // Every token, code and verifier the simulator issued or was given by
-// CreateAuthorizationCodeVerifier, for leak checks; a withdrawn grant's are not.
+// CreateAuthorizationCodeVerifier, for leak checks; those of a withdrawn
+// answer are not. Revoked tokens stay listed: they are secrets all the same.
 std::vector<std::string> issuedSecrets();
 
 // Asynchronous mode: completions and the steps of Connect's status walk are

@@ -243,6 +243,16 @@ extern "C" JNIEXPORT void JNICALL SIM_NATIVE(revokeAccessTokens)(JNIEnv* env, jc
     guarded(env, [] { velmora_sim::revokeAccessTokens(); });
 }
 
+extern "C" JNIEXPORT jboolean JNICALL SIM_NATIVE(tokenRevoked)(JNIEnv* env, jclass, jstring token) {
+    return guarded(env, jboolean{JNI_FALSE}, [&]() -> jboolean {
+        return velmora_sim::tokenRevoked(utf8FromJava(env, token)) ? JNI_TRUE : JNI_FALSE;
+    });
+}
+
+extern "C" JNIEXPORT jint JNICALL SIM_NATIVE(revokedGrants)(JNIEnv* env, jclass) {
+    return guarded(env, jint{0}, [] { return velmora_sim::revokedGrants(); });
+}
+
 extern "C" JNIEXPORT void JNICALL SIM_NATIVE(signalTokenExpiring)(JNIEnv* env, jclass) {
     guarded(env, [] { velmora_sim::signalTokenExpiring(); });
 }

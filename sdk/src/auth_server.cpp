@@ -46,7 +46,8 @@ struct TokenGrant {
     std::string refreshToken;
 };
 
-TokenGrant grantTokens(Guard const& lock, uint64_t client, Outcome const& outcome) {
+// The pair joins the grant chain it continues, or starts a grant of its own.
+TokenGrant grantTokens(Guard const& lock, uint64_t client, Outcome const& outcome, std::optional<uint64_t> chain) {
     Session& session = simulator().session;
     TokenGrant grant;
     grant.accessToken = newToken(lock);
@@ -54,6 +55,9 @@ TokenGrant grantTokens(Guard const& lock, uint64_t client, Outcome const& outcom
     grant.refreshToken = outcome.overrideText ? issue(lock, *outcome.overrideText) : newToken(lock);
     session.unusedRefreshTokens.insert(grant.refreshToken);
     session.accessTokenIssuedWith[grant.refreshToken] = grant.accessToken;
+    uint64_t const grantOfPair = chain ? *chain : startGrant(lock);
+    addToGrant(lock, grant.accessToken, grantOfPair);
+    addToGrant(lock, grant.refreshToken, grantOfPair);
     noteSecretLine(lock, client,
                    R"(token answer {"access_token": ")" + grant.accessToken + R"(", "token_type": "Bearer", )" +
                        R"("expires_in": 604800, "refresh_token": ")" + grant.refreshToken + R"(", "scope": ")" +
@@ -69,23 +73,26 @@ void withdrawGrant(Guard const& lock, TokenGrant const& grant) {
     session.accessTokens.erase(grant.accessToken);
     session.unusedRefreshTokens.erase(grant.refreshToken);
     session.accessTokenIssuedWith.erase(grant.refreshToken);
+    leaveGrant(lock, grant.accessToken);
+    leaveGrant(lock, grant.refreshToken);
     unissue(lock, grant.accessToken);
     unissue(lock, grant.refreshToken);
 }
 
 // The refusal stands when scripted or the network is down; otherwise the
-// request's own check decides and, if it passes, a new pair is granted. A
-// grant Discord does not know, or one already spent, is refused as its
-// OAuth2 endpoint refuses it.
+// request's own check decides and, if it passes, a new pair is granted in
+// the chain. A grant Discord does not know, one already spent or one revoked
+// is refused as its OAuth2 endpoint refuses it.
 template <class Check>
-TokenGrant decide(Guard const& lock, uint64_t client, Op op, Outcome const& outcome, Check&& requestIsValid) {
+TokenGrant decide(Guard const& lock, uint64_t client, Op op, Outcome const& outcome, std::optional<uint64_t> chain,
+                  Check&& requestIsValid) {
     if (auto refusal = offlineRefusal(lock, op, outcome)) {
         return TokenGrant{std::move(refusal), {}, {}};
     }
     if (!requestIsValid()) {
         return TokenGrant{scriptedFailure(invalidGrant()), {}, {}};
     }
-    return grantTokens(lock, client, outcome);
+    return grantTokens(lock, client, outcome, chain);
 }
 
 // The grant as delivered, emptied where the outcome says; a withdrawal also
@@ -227,7 +234,7 @@ void exchangeCode(uint64_t client, uint64_t applicationId, std::string const& co
     noteSecretLine(lock, client,
                    "POST /api/oauth2/token grant_type=authorization_code&code=" + code + "&code_verifier=" +
                        codeVerifier + "&redirect_uri=" + redirectUri + "&client_id=" + std::to_string(applicationId));
-    TokenGrant grant = decide(lock, client, Op::GetToken, outcome, [&] {
+    TokenGrant grant = decide(lock, client, Op::GetToken, outcome, std::nullopt, [&] {
         auto& codes = simulator().session.codes;
         auto const found = codes.find(code);
         if (found == codes.end() || found->second.used) {
@@ -257,7 +264,10 @@ void redeemRefreshToken(uint64_t client, std::string const& refreshToken,
     auto const redeemed = std::make_shared<std::set<std::string>::node_type>();
     auto const spentAccessToken = std::make_shared<SpentAccessToken>();
     noteSecretLine(lock, client, "POST /api/oauth2/token grant_type=refresh_token&refresh_token=" + refreshToken);
-    TokenGrant grant = decide(lock, client, Op::RefreshToken, outcome, [&] {
+    TokenGrant grant = decide(lock, client, Op::RefreshToken, outcome, grantOf(lock, refreshToken), [&] {
+        if (inRevokedGrant(lock, refreshToken)) {
+            return false;
+        }
         *redeemed = simulator().session.unusedRefreshTokens.extract(refreshToken);
         return !redeemed->empty();
     });
@@ -290,7 +300,7 @@ void updateToken(uint64_t client, std::string const& accessToken, discordpp::Cli
         caller->tokenExpirationArmed = true;  // the SDK watches the token it was given last
     }
     std::optional<ResultFields> refusal = scriptedFailure(outcome);
-    if (!refusal && !simulator().session.accessTokens.contains(accessToken)) {
+    if (!refusal && (!simulator().session.accessTokens.contains(accessToken) || inRevokedGrant(lock, accessToken))) {
         refusal = ResultFields{.type = ErrorType::AuthorizationFailed};
     }
     if (refusal) {
@@ -315,6 +325,7 @@ std::string mintRefreshToken() {
     Guard lock = simulator().lock();
     std::string token = newToken(lock);
     simulator().session.unusedRefreshTokens.insert(token);
+    addToGrant(lock, token, startGrant(lock));
     return token;
 }
 

@@ -153,6 +153,13 @@ void Client::RefreshToken(uint64_t applicationId, std::string const& refreshToke
     velmora_sim::flushSecretLog();
 }
 
+void Client::RevokeToken(uint64_t applicationId, std::string const& token, RevokeTokenCallback callback) {
+    auto const inside =
+        enter(Op::RevokeToken, state_->serial, {{"applicationId", text(applicationId)}, {"token", token}});
+    velmora_sim::revokeToken(state_->serial, token, std::move(callback));
+    velmora_sim::flushSecretLog();
+}
+
 void Client::UpdateToken(AuthorizationTokenType tokenType, std::string token, UpdateTokenCallback callback) {
     auto const inside = enter(Op::UpdateToken, state_->serial, {{"tokenType", text(tokenType)}, {"token", token}});
     velmora_sim::updateToken(state_->serial, token, std::move(callback));

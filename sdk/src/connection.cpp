@@ -74,7 +74,8 @@ void connect(ClientState& client) {
         walk = {{Connecting}, kConnectionFailed};
     } else if (client.accessToken.empty()) {
         walk = {kConnectionFailed};
-    } else if (simulator().session.revokedAccessTokens.contains(client.accessToken)) {
+    } else if (simulator().session.revokedAccessTokens.contains(client.accessToken) ||
+               inRevokedGrant(lock, client.accessToken)) {
         walk = {{Connecting}, kAuthenticationClose};
     } else {
         aim = WalkAim::Connect;

@@ -28,6 +28,7 @@ constexpr std::array<char const*, kOpCount> kOpNames = {
     "AbortAuthorize",
     "GetToken",
     "RefreshToken",
+    "RevokeToken",
     "UpdateToken",
     "Connect",
     "Disconnect",

@@ -15,7 +15,8 @@ using std::chrono::steady_clock;
 constexpr char kInvalidGrantBody[] = R"({"error": "invalid_grant"})";
 
 bool needsDiscordsServers(Op op) {
-    for (Op const remote : {Op::GetToken, Op::RefreshToken, Op::UpdateRichPresence, Op::SendActivityInvite}) {
+    for (Op const remote :
+         {Op::GetToken, Op::RefreshToken, Op::RevokeToken, Op::UpdateRichPresence, Op::SendActivityInvite}) {
         if (op == remote) {
             return true;
         }

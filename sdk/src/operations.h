@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,6 +93,21 @@ void exchangeCode(uint64_t client, uint64_t applicationId, std::string const& co
 void redeemRefreshToken(uint64_t client, std::string const& refreshToken,
                         discordpp::Client::TokenExchangeCallback callback);
 void updateToken(uint64_t client, std::string const& accessToken, discordpp::Client::UpdateTokenCallback callback);
+
+// grants.cpp: the grant each token belongs to, and the grants RevokeToken ended.
+// A grant of its own, for a code exchange or a minted refresh token.
+uint64_t startGrant(Guard const& lock);
+void addToGrant(Guard const& lock, std::string const& token, uint64_t grant);
+std::optional<uint64_t> grantOf(Guard const& lock, std::string const& token);
+// A token of a withdrawn answer belongs to no grant. Allocates nothing.
+void leaveGrant(Guard const& lock, std::string const& token) noexcept;
+bool inRevokedGrant(Guard const& lock, std::string const& token);
+void revokeToken(uint64_t client, std::string const& token, discordpp::Client::RevokeTokenCallback callback);
+
+// token_lifetime.cpp: the client's connection, or the Connect under way,
+// closes with 4004 at the next pump, unless it is Disconnected or
+// disconnecting, stuck in Reconnecting, or holds no token.
+void closeIfConnected(Guard const& lock, ClientState& client);
 
 // social.cpp
 void updateRichPresence(uint64_t client, SubmittedActivity activity,

@@ -166,6 +166,11 @@ struct Session {
     std::map<std::string, std::string> accessTokenIssuedWith;
     std::set<std::string> revokedAccessTokens;
     uint64_t revocations = 0;  // revokeAccessTokens calls, so a withdrawal restores no token one revoked
+    // By token, the grant it belongs to: what a code exchange or a minted
+    // refresh token started, carried on by every refresh in its chain.
+    std::map<std::string, uint64_t> grantOfToken;
+    uint64_t grantsStarted = 0;
+    std::set<uint64_t> revokedGrants;  // by RevokeToken
     std::vector<std::string> issuedSecrets;
     int tokenExpirationCallbacks = 0;
 };

@@ -5,7 +5,6 @@
 #include "operations.h"
 
 namespace velmora_sim {
-namespace {
 
 using discordpp::Client;
 
@@ -19,8 +18,6 @@ void closeIfConnected(Guard const& lock, ClientState& client) {
         endConnection(lock, client, kAuthenticationClose);
     }
 }
-
-}  // namespace
 
 void revokeAccessTokens() {
     Guard lock = simulator().lock();

@@ -405,6 +405,10 @@ TEST_F(SimulatorTest, EachRequestOfADroppedClientEndsWithClientDestroyedUnlessAn
              lent = velmora_sim::mintRefreshToken();
              leaving.RefreshToken(kAppId, lent, recordAnswer(answer));
          }},
+        {"RevokeToken", Op::RevokeToken, false,
+         [](Client& leaving, Answer& answer) {
+             leaving.RevokeToken(kAppId, velmora_sim::mintRefreshToken(), recordAnswer(answer));
+         }},
         {"UpdateToken", Op::UpdateToken, false,
          [this](Client& leaving, Answer& answer) {
              leaving.UpdateToken(AuthorizationTokenType::Bearer, refresh(velmora_sim::mintRefreshToken()).accessToken,

@@ -196,7 +196,7 @@ public final class SimulatedDiscord {
                     retryAfterSeconds, Objects.requireNonNull(body), false);
         }
 
-        /** HTTP 400 invalid_grant: Discord's refusal of a spent or unknown code or refresh token. */
+        /** HTTP 400 invalid_grant: Discord's refusal of a spent, revoked or unknown code or refresh token. */
         public static Outcome invalidGrant() {
             return httpError(400, false, 0, "{\"error\": \"invalid_grant\"}");
         }
@@ -335,7 +335,10 @@ public final class SimulatedDiscord {
      */
     public static native void reset();
 
-    /** The next completion of op (Authorize, GetToken, RefreshToken, UpdateToken, UpdateRichPresence, SendActivityInvite). */
+    /**
+     * The next completion of op (Authorize, GetToken, RefreshToken, RevokeToken, UpdateToken,
+     * UpdateRichPresence, SendActivityInvite). A failure uses up, issues and revokes nothing.
+     */
     public static void scriptOutcome(String op, Outcome outcome) {
         scriptOutcome0(op, outcome.failWith, outcome.emptyCode, outcome.emptyAccessToken,
                 outcome.emptyRefreshToken, outcome.overrideText, outcome.deliverAfterDrop, outcome.httpStatus,
@@ -343,8 +346,8 @@ public final class SimulatedDiscord {
     }
 
     /**
-     * While offline, GetToken, RefreshToken, UpdateRichPresence and
-     * SendActivityInvite fail with NetworkError and Connect walks the client
+     * While offline, GetToken, RefreshToken, RevokeToken, UpdateRichPresence
+     * and SendActivityInvite fail with NetworkError and Connect walks the client
      * to Disconnected; scripted outcomes still come first. Connected clients
      * stay connected: {@link #networkDownFor} is the drop they notice.
      */
@@ -396,6 +399,31 @@ public final class SimulatedDiscord {
      * with that one stays connected.
      */
     public static native void revokeAccessTokens();
+
+    /**
+     * Whether RevokeToken, how a game signs its player out, revoked the grant
+     * this token (access or refresh, spent or not) belongs to; false for a
+     * token Discord never issued. A grant is what one authorization's code exchange or one
+     * {@link #mintRefreshToken} started, with every pair refreshed from it
+     * since. Given any token of a grant that still works, RevokeToken ends
+     * every token of it, rotated ones included: RefreshToken with one is
+     * refused as {@link Outcome#invalidGrant}, UpdateToken fails with
+     * AuthorizationFailed (8), Connect walks Connecting then
+     * Disconnected/UnexpectedClose/4004, and a client connected with one walks
+     * there at the next pump, as {@link #revokeAccessTokens} closes it. Other
+     * grants keep working. A token that works no more, or never did, is
+     * answered with success and revokes nothing, as OAuth2's token revocation
+     * answers one. The revoke happens when asked and is answered at a later
+     * pump; it needs Discord's servers, can be scripted, held and journaled as
+     * "RevokeToken", and a failure revokes nothing. Its client dropped before
+     * the answer, it ends with ClientDestroyed (5) and, unless
+     * {@link Outcome#deliverAfterDrop}, never reached Discord: the grant
+     * works again, though a connection it closed stays closed.
+     */
+    public static native boolean tokenRevoked(String token);
+
+    /** How many grants RevokeToken revoked since the last {@link #reset}; see {@link #tokenRevoked}. */
+    public static native int revokedGrants();
 
     /**
      * The newest client's token-expiration callback runs at the next pump,
@@ -507,12 +535,16 @@ public final class SimulatedDiscord {
         setRelationships(Arrays.asList(relationships));
     }
 
-    /** A refresh token as if saved by an earlier run; RefreshToken accepts it once. */
+    /** A refresh token as if saved by an earlier run, a grant of its own; RefreshToken accepts it once. */
     public static String mintRefreshToken() {
         return utf8(mintRefreshToken0());
     }
 
-    /** Every token, code and verifier issued since the last reset; a withdrawn grant's are not. */
+    /**
+     * Every token, code and verifier issued since the last reset; those of a
+     * withdrawn answer are not. Revoked tokens stay listed: they are secrets
+     * all the same.
+     */
     public static List<String> issuedSecrets() {
         return decodeAll(issuedSecrets0(), SimulatedDiscord::utf8);
     }
@@ -526,9 +558,10 @@ public final class SimulatedDiscord {
      * The arguments of each call of op, oldest first, by the binding's
      * parameter names: "applicationId", "code", "codeVerifier" and
      * "redirectUri" of GetToken, "applicationId" and "refreshToken" of
-     * RefreshToken, "tokenType" and "token" of UpdateToken, "userId" and
-     * "content" of SendActivityInvite, and "details" of UpdateRichPresence
-     * when the activity has them, for example. Numbers appear in decimal.
+     * RefreshToken, "applicationId" and "token" of RevokeToken, "tokenType"
+     * and "token" of UpdateToken, "userId" and "content" of
+     * SendActivityInvite, and "details" of UpdateRichPresence when the
+     * activity has them, for example. Numbers appear in decimal.
      */
     public static List<Map<String, String>> journal(String op) {
         return decodeAll(journalOf0(op), fields -> fieldMap(fields, SimulatedDiscord::utf8));
