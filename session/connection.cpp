@@ -40,10 +40,10 @@ bool changesTheToken(TokenRequest request) {
 // asked: the status says so, unless a sign-in under way will connect it.
 Step disconnectedBeforeSignIn(Phase phase) {
     if (signingIn(phase)) {
-        return {.next = phase};
+        return {.next = phase, .stopWatching = true};
     }
     Phase const next = phase == Phase::AskedThePlayer ? Phase::NoSignIn : phase;
-    return {.next = next, .text = text::kDisconnected};
+    return {.next = next, .text = text::kDisconnected, .stopWatching = true};
 }
 
 Step dropped(Phase phase) {
@@ -104,14 +104,27 @@ Step ready(Phase phase, Facts const& facts) {
             .stopWatching = true};
 }
 
+// The SDK reconnects: ended if it lasts too long, whoever's client it is.
 Step reconnecting(Phase phase) {
     if (phase == Phase::AskedThePlayer) {
         return {.next = phase};
     }
-    if (!signedIn(phase) || phase == Phase::Reconnecting) {
-        return {.next = phase, .text = text::kReconnecting};
+    if (!signedIn(phase)) {
+        return {.next = phase, .text = text::kReconnecting, .watchConnection = true};
     }
-    return {.next = Phase::Reconnecting, .text = text::kReconnecting, .stopReconnecting = true, .watchReconnect = true};
+    return {.next = Phase::Reconnecting,
+            .text = text::kReconnecting,
+            .stopReconnecting = true,
+            .watchConnection = true};
+}
+
+// Connecting, Connected, Disconnecting, HttpWait: a step on the way to Ready
+// or Disconnected; a signed-in client that stays on the way too long is ended.
+Step otherStatus(Phase phase) {
+    if (!signedIn(phase)) {
+        return {.next = phase};
+    }
+    return {.next = phase, .watchConnection = true};
 }
 
 Step tokenExpiring(Phase phase, Facts const& facts) {
@@ -244,7 +257,7 @@ Step step(Phase phase, Event event, Facts const& facts) {
         case Event::Reconnecting:
             return reconnecting(phase);
         case Event::OtherStatus:
-            return {.next = phase};
+            return otherStatus(phase);
         case Event::Dropped:
             return dropped(phase);
         case Event::Closed:
@@ -279,8 +292,8 @@ Step step(Phase phase, Event event, Facts const& facts) {
             return clickFailed(phase);
         case Event::ReconnectDue:
             return reconnectDue(phase, facts);
-        case Event::EndOfReconnectDue:
-            // Armed by a reconnect, and only a Ready or a Disconnected ends that.
+        case Event::StuckConnectionDue:
+            // Armed between Disconnected and Ready, and only one of them disarms it.
             return {.next = phase, .disconnect = true};
         case Event::TokenRequestDue:
             return {.next = phase, .resend = true};
@@ -360,8 +373,8 @@ std::string_view eventName(Event event) {
             return "ClickFailed";
         case Event::ReconnectDue:
             return "ReconnectDue";
-        case Event::EndOfReconnectDue:
-            return "EndOfReconnectDue";
+        case Event::StuckConnectionDue:
+            return "StuckConnectionDue";
         case Event::TokenRequestDue:
             return "TokenRequestDue";
         case Event::PresenceChanged:

@@ -68,7 +68,7 @@ enum class Event : uint8_t {
     ClickFailed,
     // Due work.
     ReconnectDue,
-    EndOfReconnectDue,
+    StuckConnectionDue,
     TokenRequestDue,
     // The game asks for another presence: the presence queue's own, nothing here.
     PresenceChanged,
@@ -94,7 +94,7 @@ inline constexpr Event kEveryEvent[] = {
     Event::Click,
     Event::ClickFailed,
     Event::ReconnectDue,
-    Event::EndOfReconnectDue,
+    Event::StuckConnectionDue,
     Event::TokenRequestDue,
     Event::PresenceChanged,
 };
@@ -126,9 +126,9 @@ struct Step {
     bool applyToken = false;                 // UpdateToken with the access token just issued
     bool startAuthorization = false;         // aborting the attempt that still waits
     bool reconnectLater = false;             // Connect after the drop's backoff
-    bool watchReconnect = false;             // end the reconnect if it lasts too long
+    bool watchConnection = false;            // end a connection that stays between Disconnected and Ready
     bool connect = false;
-    bool disconnect = false;  // end the reconnect that lasted too long
+    bool disconnect = false;  // end the connection that stayed between them too long
 };
 
 Step step(Phase phase, Event event, Facts const& facts);

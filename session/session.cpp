@@ -19,7 +19,8 @@ namespace {
 using discordpp::Client;
 
 // SDKs before 1.10 can stay in Reconnecting for good after a terminal close
-// code; one reconnecting this long is ended and restored afresh.
+// code; a client that stays this long between Disconnected and Ready
+// (reconnecting, or on its way to Ready) is ended and restored afresh.
 constexpr std::chrono::milliseconds kLongestReconnect{30'000};
 // A Disconnect that threw is asked again after this.
 constexpr std::chrono::milliseconds kDisconnectAgain{1000};
@@ -171,7 +172,7 @@ void Session::carryOut(Step const& step) {
         dropsInARow_ = 0;
     }
     if (step.stopWatching) {
-        due_.disarm(Due::EndOfReconnect);
+        due_.disarm(Due::StuckConnection);
     }
     if (step.send == TokenRequest::ClosedSession || step.send == TokenRequest::Renewal) {
         beginRequest(step.send);
@@ -182,8 +183,8 @@ void Session::carryOut(Step const& step) {
     if (step.reconnectLater && !due_.armed(Due::Reconnect)) {
         due_.arm(Due::Reconnect, backoffDelay(++dropsInARow_));
     }
-    if (step.watchReconnect) {
-        due_.armOnce(Due::EndOfReconnect, kLongestReconnect);
+    if (step.watchConnection) {
+        due_.armOnce(Due::StuckConnection, kLongestReconnect);
     }
     if (step.connect) {
         connect();
@@ -217,7 +218,7 @@ void Session::endLongReconnect() {
         client_->Disconnect();
     } catch (...) {
         disconnectAsked_ = false;
-        due_.arm(Due::EndOfReconnect, kDisconnectAgain);
+        due_.arm(Due::StuckConnection, kDisconnectAgain);
     }
 }
 
@@ -251,8 +252,8 @@ void Session::runDueWorkNow() {
                 case Due::Reconnect:
                     handle(Event::ReconnectDue);
                     break;
-                case Due::EndOfReconnect:
-                    handle(Event::EndOfReconnectDue);
+                case Due::StuckConnection:
+                    handle(Event::StuckConnectionDue);
                     break;
                 case Due::TokenRequest:
                     handle(Event::TokenRequestDue);

@@ -119,35 +119,6 @@ TEST_F(AuthorizeTest, AnAuthorizationAnsweredAfterItsClientWasReplacedExchangesN
     EXPECT_EQ(velmora_sim::journalOf(Op::Authorize).back().args.at("clientId"), std::to_string(kApplicationId + 7));
 }
 
-// The player clicked Connect while a dropped connection waited to be
-// connected again, and never answers (closed the browser): the library goes
-// on connecting by itself, and once the network is back the client is
-// connected within the longest backoff.
-TEST_F(AuthorizeTest, AReconnectGoesOnWhileTheSignInWaitsForThePlayer) {
-    signInInteractively();
-    velmora_sim::setOffline(true);
-    velmora_sim::queueStatus(discordpp::Client::Status::Disconnected, discordpp::Client::Error::ConnectionFailed);
-    pump();
-    ASSERT_EQ(status(), "Discord unreachable; retrying");
-    size_t const connects = velmora_sim::journalOf(Op::Connect).size();
-    velmora_sim::scriptOutcome(Op::Authorize, velmora_sim::unanswered());
-    ASSERT_TRUE(authorize());
-    EXPECT_EQ(status(), "Opening Discord authorization");
-    for (int minute = 0; minute < 15; ++minute) {
-        advance(1min);
-        pump(2);
-    }
-    EXPECT_GT(velmora_sim::journalOf(Op::Connect).size(), connects + 10) << "the reconnect stopped for the sign-in";
-
-    velmora_sim::setOffline(false);
-    for (int second = 0; second < 65 && status() != "Connected to Discord"; ++second) {
-        advance(1s);
-        pump();
-    }
-    EXPECT_EQ(status(), "Connected to Discord");
-    EXPECT_EQ(velmora_sim::journalOf(Op::RefreshToken).size(), 0U);
-}
-
 // A sign-in the player completes meanwhile connects the client at once with
 // its token, without waiting for the reconnect's backoff.
 TEST_F(AuthorizeTest, ASignInCompletedDuringADropConnectsTheClient) {

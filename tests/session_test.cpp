@@ -89,13 +89,36 @@ protected:
         }
     }
 
-    void showDetails(std::string_view details) {
-        jstring const text = javaString(details);
+    // An activity a friend can join, as Discord needs for an invite.
+    void showJoinable(std::string_view details) {
+        jstring const texts[] = {javaString(details), javaString("fleet-7"), javaString("join-fleet-7")};
         VELMORA_NATIVE(nativeUpdatePresence)
-        (env, nullptr, text, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, JNI_FALSE, nullptr);
-        env->DeleteLocalRef(text);
+        (env, nullptr, texts[0], nullptr, 0, nullptr, nullptr, nullptr, nullptr, texts[1], 1, 4, JNI_TRUE, texts[2]);
+        for (jstring const text : texts) {
+            env->DeleteLocalRef(text);
+        }
+    }
+
+    static std::string shownDetails() {
+        return velmora_sim::lastActivity().value_or(velmora_sim::SubmittedActivity{}).details.value_or("");
+    }
+
+    // Frames of a second until the line reads Connected, at most seconds of
+    // them; answers how many it took (more than seconds: never).
+    int secondsUntilConnected(int seconds) {
+        int elapsed = 0;
+        while (status() != kConnected && elapsed <= seconds) {
+            waitAndPump(1s);
+            ++elapsed;
+        }
+        return elapsed;
     }
 };
+
+// The longest backoff of a reconnect, and a moment for the connection's walk.
+constexpr int kConnectedWithinSeconds = 65;
+// Discord's pace for presence.
+constexpr std::chrono::milliseconds kPresencePace = 4s;
 
 // The library's own copy of the newest refresh token restores a closed
 // session, whether the game took its copy yet or not.
@@ -208,7 +231,7 @@ class DroppedConnection : public SessionTest, public ::testing::WithParamInterfa
 
 TEST_P(DroppedConnection, ComesBackWithoutTheBrowserOrARefresh) {
     signIn();
-    showDetails("Exploring");
+    updateDetails("Exploring");
     size_t const connects = calls(Op::Connect);
     size_t const updates = calls(Op::UpdateRichPresence);
     velmora_sim::queueStatus(Client::Status::Disconnected, GetParam().error);
@@ -488,6 +511,149 @@ TEST_F(SessionTest, AReconnectThatEndsInTimeIsLeftAlone) {
     EXPECT_EQ(calls(Op::Disconnect), 1U);
 }
 
+// A sign-in under way when the connection drops: the library connects again
+// by itself all the same, so that a player who closed the browser, or a
+// renewal Discord asked to wait, does not leave the client disconnected.
+enum class SignInDuringADrop {
+    ClickWhileUnreachable,  // the player clicks Connect and never answers
+    ClickWhileReconnecting,  // the attempt still waits when the client is Ready, and then it drops
+    RenewalToldToWait,       // a renewal refused for now, to be sent again in ten minutes
+};
+
+struct SignInDuringADropCase {
+    char const* name;
+    SignInDuringADrop sign;
+};
+
+void PrintTo(SignInDuringADropCase const& sign, std::ostream* out) { *out << sign.name; }
+
+class DropDuringASignIn : public SessionTest, public ::testing::WithParamInterface<SignInDuringADropCase> {};
+
+TEST_P(DropDuringASignIn, IsConnectedAgainOnceTheNetworkIsBack) {
+    signIn();
+    std::chrono::seconds outage = 15min;
+    switch (GetParam().sign) {
+        case SignInDuringADrop::ClickWhileUnreachable:
+            velmora_sim::networkDownFor(outage);
+            waitAndPump(kLongestReconnect);
+            pump(2);
+            ASSERT_EQ(status(), kUnreachable);
+            velmora_sim::scriptOutcome(Op::Authorize, velmora_sim::unanswered());
+            ASSERT_TRUE(authorize());
+            outage -= std::chrono::duration_cast<std::chrono::seconds>(kLongestReconnect);
+            break;
+        case SignInDuringADrop::ClickWhileReconnecting:
+            velmora_sim::queueStatus(Client::Status::Reconnecting);
+            pump();
+            velmora_sim::scriptOutcome(Op::Authorize, velmora_sim::unanswered());
+            ASSERT_TRUE(authorize());
+            velmora_sim::queueStatus(Client::Status::Ready);
+            pump();
+            ASSERT_EQ(status(), kConnected);
+            velmora_sim::networkDownFor(outage);
+            break;
+        case SignInDuringADrop::RenewalToldToWait:
+            outage = 604s;
+            velmora_sim::scriptOutcome(Op::RefreshToken, velmora_sim::rateLimited(600));
+            velmora_sim::signalTokenExpiring();
+            pump(2);
+            ASSERT_EQ(calls(Op::RefreshToken), 1U);
+            velmora_sim::networkDownFor(outage);
+            break;
+    }
+    size_t const connects = calls(Op::Connect);
+    size_t const authorizations = calls(Op::Authorize);
+    for (auto passed = 0s; passed < outage; passed += 1s) {
+        waitAndPump(1s);
+    }
+    EXPECT_GT(calls(Op::Connect), connects) << "nothing connected the client while the network was down";
+    int const seconds = secondsUntilConnected(kConnectedWithinSeconds);
+    EXPECT_LE(seconds, kConnectedWithinSeconds) << "the line reads " << status();
+    EXPECT_EQ(calls(Op::Authorize), authorizations) << "the player was asked";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachSignIn, DropDuringASignIn,
+    ::testing::Values(SignInDuringADropCase{"ClickWhileUnreachable", SignInDuringADrop::ClickWhileUnreachable},
+                      SignInDuringADropCase{"ClickWhileReconnecting", SignInDuringADrop::ClickWhileReconnecting},
+                      SignInDuringADropCase{"RenewalToldToWait", SignInDuringADrop::RenewalToldToWait}),
+    [](auto const& test) { return std::string(test.param.name); });
+
+// The game changes its presence while the network is down: Discord shows it
+// within the pace's slot after the client is Ready again, whatever backoff
+// the outage left, and an invite sent then finds the activity joinable.
+class PresenceChangedInAnOutage : public SessionTest, public ::testing::WithParamInterface<std::chrono::seconds> {};
+
+TEST_P(PresenceChangedInAnOutage, ShowsWithinFourSecondsOfConnected) {
+    signIn();
+    showJoinable("Docking");
+    nextPresenceSlot();
+    ASSERT_EQ(shownDetails(), "Docking");
+    velmora_sim::networkDownFor(GetParam());
+    pump();
+    waitAndPump(1s);
+    showJoinable("Trading");
+    ASSERT_LE(secondsUntilConnected(int(GetParam().count()) + kConnectedWithinSeconds),
+              int(GetParam().count()) + kConnectedWithinSeconds);
+    auto waited = 0ms;
+    for (; shownDetails() != "Trading" && waited <= kPresencePace; waited += 250ms) {
+        advance(250ms);
+        pump();
+    }
+    EXPECT_EQ(shownDetails(), "Trading") << "not at Discord " << waited.count() << " ms after Connected";
+    ASSERT_TRUE(sendInvite("310000000000000001"));
+    pump(2);
+    EXPECT_EQ(pollInviteResult(), "Discord sent the activity invite");
+}
+
+INSTANTIATE_TEST_SUITE_P(Outages, PresenceChangedInAnOutage, ::testing::Values(22s, 271s),
+                         [](auto const& test) { return std::to_string(test.param.count()) + "Seconds"; });
+
+// Discord closes the session again after every restore: three restores in
+// ten minutes at most, the later ones a second and then two after their
+// close; the next close asks the player and spends no more tokens. Each
+// restore's refresh token reaches the game once.
+TEST_F(SessionTest, ASessionThatKeepsClosingIsRestoredThreeTimesInTenMinutesAtMost) {
+    std::vector<std::string> taken{signIn()};
+    std::chrono::milliseconds const waits[] = {0ms, 1s, 2s};
+    for (std::chrono::milliseconds const wait : waits) {
+        SCOPED_TRACE(testing::Message() << "the restore after " << wait.count() << " ms");
+        size_t const refreshes = calls(Op::RefreshToken);
+        velmora_sim::revokeAccessTokens();
+        pump();
+        EXPECT_EQ(status(), kRestoring);
+        if (wait > 0ms) {
+            waitAndPump(wait - kJustBefore);
+            EXPECT_EQ(calls(Op::RefreshToken), refreshes) << "restored before its wait";
+            waitAndPump(kJustBefore);
+        }
+        EXPECT_EQ(calls(Op::RefreshToken), refreshes + 1);
+        pump(5);
+        ASSERT_EQ(status(), kConnected);
+        std::optional<std::string> const issued = takeRefreshToken();
+        ASSERT_TRUE(issued.has_value());
+        EXPECT_TRUE(std::ranges::find(taken, *issued) == taken.end()) << "a refresh token was handed out twice";
+        taken.push_back(*issued);
+    }
+    size_t const refreshes = calls(Op::RefreshToken);
+    velmora_sim::revokeAccessTokens();
+    pump();
+    EXPECT_EQ(status(), kDisconnected);
+    waitAndPump(kLongerThanAnyWait);
+    EXPECT_EQ(calls(Op::RefreshToken), refreshes) << "a fourth restore in ten minutes";
+    EXPECT_FALSE(takeRefreshToken().has_value());
+
+    // The player signs in again; a close ten minutes after the first restore is restored again.
+    ASSERT_TRUE(authorize());
+    pump(6);
+    ASSERT_EQ(status(), kConnected);
+    waitAndPump(10min);
+    velmora_sim::revokeAccessTokens();
+    pump();
+    EXPECT_EQ(status(), kRestoring);
+    EXPECT_EQ(calls(Op::RefreshToken), refreshes + 1);
+}
+
 // Every road a request of the library's takes, and what a failure of its
 // request leaves: ended for good, or tried again meanwhile.
 enum class Road { Exchange, SavedSession, ClosedSession, Renewal, Presence };
@@ -549,9 +715,6 @@ void PrintTo(FailureCase const& failure, std::ostream* out) { *out << failure.na
 constexpr int kFailuresInARow = velmora_discord::kMostUnclearTries + 2;
 // Past the longest backoff, and Discord's pace for presence.
 constexpr std::chrono::milliseconds kPastTheLongestBackoff = 61s;
-// Discord's pace for presence.
-constexpr std::chrono::milliseconds kPresencePace = 4s;
-
 class RoadFailure : public SessionTest, public ::testing::WithParamInterface<std::tuple<RoadCase, FailureCase>> {
 protected:
     Road road() const { return std::get<0>(GetParam()).road; }
@@ -582,7 +745,7 @@ protected:
             case Road::Presence:
                 signIn();
                 advance(kPresencePace);
-                showDetails("Exploring");
+                updateDetails("Exploring");
                 pump();
                 break;
         }

@@ -32,7 +32,7 @@ void advanceDueClock(DueClock::duration by) noexcept;
 
 enum class Due : std::size_t {
     Reconnect,       // a dropped connection is connected again
-    EndOfReconnect,  // a reconnect that lasted too long is ended
+    StuckConnection,  // a connection that stayed between Disconnected and Ready too long is ended
     TokenRequest,    // the sign-in's refresh, exchange or token update goes (again)
     PresenceSlot,    // the presence's next request goes
     InviteDeadline,  // an invite that waited its longest for the presence goes

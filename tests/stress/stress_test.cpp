@@ -34,7 +34,7 @@
 #include "game_calls.h"
 #include "invariants.h"
 #include "lifecycle_generations.h"
-#include "refresh_ledger.h"
+#include "support/refresh_ledger.h"
 #include "road_after_storm.h"
 #include "rounds.h"
 #include "support/library_test.h"
@@ -392,9 +392,9 @@ protected:
             minted = minted_;
         }
         auto const taken = invariants_.refreshTokensTaken();
-        auto const issued = velmora_stress::issuedRefreshTokens(velmora_sim::issuedSecrets(), minted,
+        auto const issued = velmora_tests::issuedRefreshTokens(velmora_sim::issuedSecrets(), minted,
                                                                 velmora_sim::journalOf(velmora_sim::Op::UpdateToken));
-        EXPECT_EQ(velmora_stress::lostRefreshTokens(issued, {taken.begin(), taken.end()}), 0U)
+        EXPECT_EQ(velmora_tests::lostRefreshTokens(issued, {taken.begin(), taken.end()}), 0U)
             << "refresh tokens Discord issued that never reached the game, none newer either";
         EXPECT_EQ(velmora_sim::contractBreaches(), std::vector<std::string>{})
             << "a client ended inside its own callback, or two threads were inside the SDK at once";

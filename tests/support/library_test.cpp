@@ -173,6 +173,13 @@ void LibraryTest::showJoinableActivity() {
     pump();
 }
 
+void LibraryTest::updateDetails(std::string_view details) {
+    jstring const text = javaString(details);
+    VELMORA_NATIVE(nativeUpdatePresence)
+    (env, nullptr, text, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, JNI_FALSE, nullptr);
+    env->DeleteLocalRef(text);
+}
+
 bool containsIssuedSecret(std::string const& text) {
     for (std::string const& secret : velmora_sim::issuedSecrets()) {
         if (!secret.empty() && text.find(secret) != std::string::npos) {

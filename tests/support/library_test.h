@@ -55,6 +55,8 @@ protected:
     // Shows an activity friends can join, as Discord needs for an invite,
     // and pumps until Discord has answered it.
     void showJoinableActivity();
+    // Asks for an activity of these details alone.
+    void updateDetails(std::string_view details);
 
     velmora_fake_jni::FakeJvm jvm;
     JNIEnv* env = jvm.env();

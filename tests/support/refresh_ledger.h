@@ -12,7 +12,7 @@
 
 #include "velmora_sim.h"
 
-namespace velmora_stress {
+namespace velmora_tests {
 
 // The refresh tokens among issued (issuedSecrets(), in issue order), oldest
 // first. Each grant lists its access token and then its refresh token, both
@@ -28,4 +28,4 @@ std::vector<std::string> issuedRefreshTokens(std::vector<std::string> const& iss
 // handed out.
 size_t lostRefreshTokens(std::vector<std::string> const& issuedInOrder, std::set<std::string> const& handedOut);
 
-}  // namespace velmora_stress
+}  // namespace velmora_tests

@@ -1,8 +1,8 @@
-#include "refresh_ledger.h"
+#include "support/refresh_ledger.h"
 
 #include <gtest/gtest.h>
 
-namespace velmora_stress {
+namespace velmora_tests {
 
 namespace {
 constexpr size_t kTokenLength = 40;
@@ -43,4 +43,4 @@ size_t lostRefreshTokens(std::vector<std::string> const& issuedInOrder, std::set
     return lost;
 }
 
-}  // namespace velmora_stress
+}  // namespace velmora_tests
