@@ -46,7 +46,6 @@ set(instance_classes ${VELMORA_CLASSES_DIR}/instance)
 set(sim_classes ${VELMORA_CLASSES_DIR}/sim)
 set(texts_classes ${VELMORA_CLASSES_DIR}/texts)
 
-include(texts.cmake)
 velmora_game_texts_class(${CMAKE_CURRENT_BINARY_DIR}/generated/texts)
 velmora_java_classes(texts SOURCE_DIR ${CMAKE_CURRENT_BINARY_DIR}/generated/texts)
 velmora_java_classes(instance)
