@@ -131,8 +131,8 @@ public final class SocialSdkBackend {
      * @param partyMax the party's room, at least {@code partySize}; 0 for no maximum
      * @param partyPublic whether the party's privacy is Public rather than Private
      * @param joinSecret what a friend's game gets to join this one, 2 to 128
-     *     characters; a party and a join secret make the activity joinable, as
-     *     an invite needs
+     *     characters; a party with room for another person and a join secret
+     *     make the activity joinable, as an invite needs
      */
     public static native void nativeUpdatePresence(String details, String state, long startTimestamp,
             String largeImage, String largeText, String smallImage, String smallText, String partyId,
