@@ -1,7 +1,9 @@
 # Installs a build into a temporary prefix and checks the kit as a game
-# developer gets it: its files where ship/CMakeLists.txt lays them out, the
-# installed library stripped (its debug info beside it under debug/), what
-# the loader sees of it, the jars' contents, version and module names and,
+# developer gets it: its files where ship/CMakeLists.txt lays them out (the
+# Maven settings among them), the installed library stripped (its debug info
+# beside it under debug/), what the loader sees of it, the jars' contents,
+# version and module names, the classes of the Maven artifact's sources and
+# javadoc jars and,
 # where the library runs here, everything it needs found with no
 # LD_LIBRARY_PATH and a JVM that runs against the installed files only, with
 # the jars on the class path and on the module path; on Windows, where no
