@@ -12,18 +12,28 @@ if(Java_VERSION_MAJOR GREATER_EQUAL 22)
 endif()
 
 # Compiles every .java file under SOURCE_DIR (default: <folder> in the current
-# source folder) into VELMORA_CLASSES_DIR/<folder>, as target
-# velmora_java_<folder>. USES names other folders compiled this way: their
+# source folder) and under GENERATED_DIR, a folder of sources the build wrote,
+# into VELMORA_CLASSES_DIR/<folder>, as target velmora_java_<folder>, whose
+# property VELMORA_SOURCE_ENTRIES holds the sources as jar takes them
+# (-C <folder> <file>, each). USES names other folders compiled this way: their
 # classes join the class path, and the target comes after theirs and
 # recompiles when their sources change. Depending on their targets rather
 # than on their outputs keeps Makefile generators from copying their compile
 # rules into this target, where the copies would race.
 function(velmora_java_classes folder)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "SOURCE_DIR" "CLASSPATH;DEPENDS;USES")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "SOURCE_DIR;GENERATED_DIR" "CLASSPATH;DEPENDS;USES")
     if(NOT arg_SOURCE_DIR)
         set(arg_SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
     endif()
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${arg_SOURCE_DIR}/*.java)
+    set(sources)
+    set(source_entries)
+    foreach(source_dir IN ITEMS ${arg_SOURCE_DIR} ${arg_GENERATED_DIR})
+        file(GLOB_RECURSE relative_sources CONFIGURE_DEPENDS RELATIVE ${source_dir} ${source_dir}/*.java)
+        foreach(relative_source IN LISTS relative_sources)
+            list(APPEND sources ${source_dir}/${relative_source})
+            list(APPEND source_entries -C ${source_dir} ${relative_source})
+        endforeach()
+    endforeach()
     set(output ${VELMORA_CLASSES_DIR}/${folder})
     set(classpath ${arg_CLASSPATH})
     set(depends ${arg_DEPENDS})
@@ -57,7 +67,7 @@ function(velmora_java_classes folder)
     add_custom_target(velmora_java_${folder} ALL DEPENDS ${output}.stamp)
     set_target_properties(velmora_java_${folder} PROPERTIES
         VELMORA_CLASSES ${output}
-        VELMORA_SOURCE_DIR ${arg_SOURCE_DIR}
+        VELMORA_SOURCE_ENTRIES "${source_entries}"
         VELMORA_SOURCES "${sources}")
     if(used_targets)
         add_dependencies(velmora_java_${folder} ${used_targets})
@@ -72,7 +82,7 @@ endfunction()
 function(velmora_java_jar name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "WITH_SOURCES" "OUTPUT;FROM;TITLE;MODULE;MAIN" "")
     get_target_property(classes velmora_java_${arg_FROM} VELMORA_CLASSES)
-    get_target_property(source_dir velmora_java_${arg_FROM} VELMORA_SOURCE_DIR)
+    get_target_property(source_entries velmora_java_${arg_FROM} VELMORA_SOURCE_ENTRIES)
     get_target_property(sources velmora_java_${arg_FROM} VELMORA_SOURCES)
     set(manifest ${CMAKE_CURRENT_BINARY_DIR}/${name}.mf)
     set(main_class)
@@ -85,7 +95,7 @@ function(velmora_java_jar name)
     configure_file(${manifest}.in ${manifest} COPYONLY)
     set(with_sources)
     if(arg_WITH_SOURCES)
-        set(with_sources -C ${source_dir} .)
+        set(with_sources ${source_entries})
     endif()
     add_custom_command(OUTPUT ${arg_OUTPUT}
         COMMAND ${CMAKE_COMMAND} -E rm -f ${arg_OUTPUT}

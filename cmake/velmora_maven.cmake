@@ -8,21 +8,21 @@ set(VELMORA_MAVEN_REPOSITORY ${CMAKE_BINARY_DIR}/maven)
 string(REPLACE "." "/" VELMORA_MAVEN_GROUP_PATH ${VELMORA_MAVEN_GROUP})
 
 # Lays out ARTIFACT, version PROJECT_VERSION, as target <name>: its pom
-# (NAME, DESCRIPTION), the jar of target JAR, a sources jar of the folder
-# FROM and a javadoc jar, whose javadoc run fails on any report of
+# (NAME, DESCRIPTION), the jar of target JAR, a sources jar of the Java
+# folder FROM (with the sources the build wrote for it) and a javadoc jar, whose javadoc run fails on any report of
 # -Xdoclint:DOCLINT. The target's property VELMORA_MAVEN_FOLDER holds the
 # artifact's folder, relative to the repository.
 function(velmora_maven_artifact name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "ARTIFACT;JAR;FROM;NAME;DESCRIPTION;DOCLINT" "")
     get_target_property(jar ${arg_JAR} VELMORA_JAR)
-    get_target_property(source_dir velmora_java_${arg_FROM} VELMORA_SOURCE_DIR)
+    get_target_property(source_entries velmora_java_${arg_FROM} VELMORA_SOURCE_ENTRIES)
     get_target_property(sources velmora_java_${arg_FROM} VELMORA_SOURCES)
     set(stem ${CMAKE_CURRENT_BINARY_DIR}/${arg_ARTIFACT}-${PROJECT_VERSION})
     set(docs ${CMAKE_CURRENT_BINARY_DIR}/javadoc/${arg_ARTIFACT})
 
     add_custom_command(OUTPUT ${stem}-sources.jar
         COMMAND ${CMAKE_COMMAND} -E rm -f ${stem}-sources.jar
-        COMMAND ${Java_JAR_EXECUTABLE} --create --file ${stem}-sources.jar -C ${source_dir} .
+        COMMAND ${Java_JAR_EXECUTABLE} --create --file ${stem}-sources.jar ${source_entries}
         DEPENDS ${sources}
         COMMENT "Packing the sources of ${arg_ARTIFACT}"
         VERBATIM)

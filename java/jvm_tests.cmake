@@ -46,7 +46,6 @@ set(instance_classes ${VELMORA_CLASSES_DIR}/instance)
 set(sim_classes ${VELMORA_CLASSES_DIR}/sim)
 set(texts_classes ${VELMORA_CLASSES_DIR}/texts)
 
-include(texts.cmake)
 velmora_game_texts_class(${CMAKE_CURRENT_BINARY_DIR}/generated/texts)
 velmora_java_classes(texts SOURCE_DIR ${CMAKE_CURRENT_BINARY_DIR}/generated/texts)
 velmora_java_classes(instance)
@@ -116,8 +115,9 @@ set_tests_properties(readme_examples PROPERTIES
     TIMEOUT 300)
 
 # A game's own Maven build, tests/maven_game, against the installed test
-# kit's Maven repository, offline with Debian's Maven; skipped, saying so,
-# where Maven or a plugin the game's pom pins is not installed.
+# kit's Maven repository, by the README's commands: offline, with Debian's
+# Maven and the kit's settings; skipped, saying so, where Maven or a plugin
+# the game's pom pins is not installed.
 find_program(VELMORA_MAVEN mvn DOC "Maven, for the test of a game's Maven build (Debian package maven)")
 set(maven_plugins
     org/apache/maven/plugins/maven-resources-plugin/3.3.0
@@ -127,12 +127,13 @@ set(maven_plugins
     org/apache/maven/plugins/maven-jar-plugin/3.3.0
     org/junit/jupiter/junit-jupiter/5.9.2)
 add_test(NAME maven_game
-    COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DPROJECT=${PROJECT_SOURCE_DIR}/tests/maven_game
-            -DJDK=${JAVA_HOME} -DLOCAL_REPOSITORY=${CMAKE_BINARY_DIR}/maven-local-repository
+    COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DREADME=${PROJECT_SOURCE_DIR}/README.md
+            -DPROJECT=${PROJECT_SOURCE_DIR}/tests/maven_game -DJDK=${JAVA_HOME}
             -DMAVEN=${VELMORA_MAVEN} -DDEBIAN_REPOSITORY=/usr/share/maven-repo "-DPLUGINS=${maven_plugins}"
             -P ${PROJECT_SOURCE_DIR}/tests/check_maven_game.cmake)
+# Not "Skipped: " alone, which Surefire's counts in a failed build's output hold.
 set_tests_properties(maven_game PROPERTIES
-    SKIP_REGULAR_EXPRESSION "Skipped: "
+    SKIP_REGULAR_EXPRESSION "Skipped: not installed: "
     TIMEOUT 300)
 
 # Many start-and-stop cycles in one JVM whose resident memory must not grow

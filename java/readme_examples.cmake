@@ -2,11 +2,11 @@
 # drift from the code: the declaration of the natives must be the game's class
 # the tests run against; the first sign-in is installed, compiled and run by
 # the README's own commands, from a folder whose build/default is BUILD_DIR;
-# the simulator example is compiled and run as a JUnit test class by the
-# README's own commands, against the test kit of BUILD_DIR installed into a
-# temporary prefix; each part of the README's pom is a part of
-# tests/maven_game/pom.xml, and every kit path of the Gradle example is in
-# that kit.
+# the simulator example (a JUnit test class) and the status line in French
+# are compiled and run by the README's own commands, against the test kit of
+# BUILD_DIR installed into a temporary prefix; the README's pom is
+# tests/maven_game/pom.xml as it is, and every kit path of the Gradle
+# example is in that kit.
 #
 # Expects README, DECLARATION (the class file the declaration must equal),
 # BUILD_DIR, WORK_DIR and JDK_BIN (the folder of the build's java and javac,
@@ -87,23 +87,24 @@ if(run_output MATCHES "warning:" OR NOT run_output MATCHES "\nConnected to Disco
     message(FATAL_ERROR "README.md's first sign-in compiled with warnings, or did not connect:\n${run_output}")
 endif()
 
-# Compared line by line with the indentation left out.
-function(without_indentation text out)
-    string(REGEX REPLACE "\n[ \t]+" "\n" text "\n${text}")
-    set(${out} "${text}" PARENT_SCOPE)
-endfunction()
+# The status line in French, against the test kit installed above.
+example_after("status line in French" java panel)
+example_after("running the status line in French" sh panel_commands)
+set(panel_dir "${WORK_DIR}/status line in French")
+file(WRITE "${panel_dir}/DiscordPanel.java" "${panel}")
+run_in("${panel_dir}" "README.md's commands for the status line in French"
+    ${CMAKE_COMMAND} -E env "KIT=${kit}" "PATH=${JDK_BIN}:$ENV{PATH}" sh -e -c "${panel_commands}")
+if(run_output MATCHES "warning:" OR NOT run_output MATCHES "^Autorisation Discord requise  \\[Se connecter\\]\n")
+    message(FATAL_ERROR "README.md's status line in French compiled with warnings, or showed another panel:\n${run_output}")
+endif()
+
+# The game project's pom, whole.
 get_filename_component(source_dir "${README}" DIRECTORY)
 file(READ "${source_dir}/tests/maven_game/pom.xml" pom)
-without_indentation("${pom}" pom)
-example_after("maven pom" xml pom_parts)
-without_indentation("${pom_parts}" pom_parts)
-string(REPLACE "\n\n" "\n;" pom_parts "${pom_parts}")
-foreach(part IN LISTS pom_parts)
-    string(FIND "${pom}" "${part}" found)
-    if(found EQUAL -1)
-        message(FATAL_ERROR "README.md's pom part is not in tests/maven_game/pom.xml:${part}")
-    endif()
-endforeach()
+example_after("maven pom" xml readme_pom)
+if(NOT readme_pom STREQUAL pom)
+    message(FATAL_ERROR "README.md's pom is not tests/maven_game/pom.xml as it is")
+endif()
 
 example_after("gradle build" kotlin gradle)
 string(REGEX MATCHALL "for-tests-only/[a-z]+" gradle_paths "${gradle}")

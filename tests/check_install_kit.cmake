@@ -1,7 +1,9 @@
 # Installs a build into a temporary prefix and checks the kit as a game
-# developer gets it: its files where ship/CMakeLists.txt lays them out, the
-# installed library stripped (its debug info beside it under debug/), what
-# the loader sees of it, the jars' contents, version and module names and,
+# developer gets it: its files where ship/CMakeLists.txt lays them out (the
+# Maven settings among them), the installed library stripped (its debug info
+# beside it under debug/), what the loader sees of it, the jars' contents,
+# version and module names, the classes of the Maven artifact's sources and
+# javadoc jars and,
 # where the library runs here, everything it needs found with no
 # LD_LIBRARY_PATH and a JVM that runs against the installed files only, with
 # the jars on the class path and on the module path; on Windows, where no
@@ -75,6 +77,13 @@ function(windows_probe_commands)
     endif()
 endfunction()
 
+# What the kit's jar holds, each class with its source, as do its artifact's
+# sources and javadoc jars; a comma parts the classes of one jar below.
+set(natives_package net/quorvane/Velmora/discord)
+set(natives_classes ${natives_package}/SocialSdkBackend ${natives_package}/SocialStatus
+    ${natives_package}/InviteOutcome)
+list(JOIN natives_classes "," natives_classes)
+
 if(KIT STREQUAL "shipping")
     set(lib_dir lib)
     set(debug_dir debug)
@@ -85,7 +94,7 @@ if(KIT STREQUAL "shipping")
     set(expected share/doc/velmora_discord/README.md share/doc/velmora_discord/CHANGELOG.md)
     set(jars ${natives_jar})
     set(modules ${NATIVES_MODULE})
-    set(classes net/quorvane/Velmora/discord/SocialSdkBackend)
+    set(classes "${natives_classes}")
     set(probe KitProbe)
     set(expected_output "started and stopped a client")
 else()
@@ -99,7 +108,7 @@ else()
     set(expected for-tests-only/README.md for-tests-only/CHANGELOG.md ${lib_dir}/${SIM_JNI_NAME})
     set(jars ${natives_jar} ${simulator_jar})
     set(modules ${NATIVES_MODULE} ${SIMULATOR_MODULE})
-    set(classes net/quorvane/Velmora/discord/SocialSdkBackend net/quorvane/Velmora/discord/sim/SimulatedDiscord)
+    set(classes "${natives_classes}" net/quorvane/Velmora/discord/sim/SimulatedDiscord)
     set(probe TestKitProbe)
     set(expected_output "signed in to the simulated Discord")
 endif()
@@ -115,6 +124,8 @@ endforeach()
 foreach(file IN LISTS maven_files)
     list(APPEND expected ${file} ${file}.sha1 ${file}.md5)
 endforeach()
+# The settings of a build offline with Debian's Maven, beside the repository.
+list(APPEND expected ${maven_dir}/settings.xml)
 list(TRANSFORM jars PREPEND "${prefix}/" OUTPUT_VARIABLE jar_paths)
 list(JOIN jar_paths ":" class_path)
 
@@ -137,13 +148,30 @@ foreach(file IN LISTS maven_files)
         endif()
     endforeach()
 endforeach()
-# The artifact is the kit's jar itself; its javadoc documents the class.
-file(MAKE_DIRECTORY "${scratch}/javadoc")
-step("unpacking the javadoc jar" ${CMAKE_COMMAND} -E chdir "${scratch}/javadoc" ${CMAKE_COMMAND} -E tar xf
-    "${prefix}/${maven_dir}/net/quorvane/velmora/velmora-discord/${VERSION}/velmora-discord-${VERSION}-javadoc.jar")
-file(READ "${scratch}/javadoc/net/quorvane/Velmora/discord/SocialSdkBackend.html" javadoc)
-if(NOT javadoc MATCHES "nativeTakeRefreshToken")
-    fail("the javadoc jar does not document SocialSdkBackend's natives")
+file(SHA1 "${prefix}/${maven_dir}/settings.xml" installed_settings)
+file(SHA1 "${SOURCE_DIR}/ship/offline_maven_settings.xml" source_settings)
+if(NOT installed_settings STREQUAL source_settings)
+    fail("${maven_dir}/settings.xml is not ship/offline_maven_settings.xml")
+endif()
+
+# The artifact is the kit's jar itself; its sources jar holds the source of
+# every class of it, and its javadoc documents them.
+set(artifact_stem "${prefix}/${maven_dir}/net/quorvane/velmora/velmora-discord/${VERSION}/velmora-discord-${VERSION}")
+foreach(kind IN ITEMS sources javadoc)
+    file(MAKE_DIRECTORY "${scratch}/${kind}")
+    step("unpacking the ${kind} jar" ${CMAKE_COMMAND} -E chdir "${scratch}/${kind}" ${CMAKE_COMMAND} -E tar xf
+        "${artifact_stem}-${kind}.jar")
+endforeach()
+string(REPLACE "," ";" documented "${natives_classes}")
+foreach(class IN LISTS documented)
+    if(NOT EXISTS "${scratch}/sources/${class}.java" OR NOT EXISTS "${scratch}/javadoc/${class}.html")
+        fail("the sources or javadoc jar of velmora-discord has no ${class}")
+    endif()
+endforeach()
+file(READ "${scratch}/javadoc/${natives_package}/SocialSdkBackend.html" javadoc)
+file(READ "${scratch}/javadoc/${natives_package}/SocialStatus.html" status_javadoc)
+if(NOT javadoc MATCHES "nativeTakeRefreshToken" OR NOT status_javadoc MATCHES "offersConnect")
+    fail("the javadoc jar does not document SocialSdkBackend's natives and what SocialStatus tells")
 endif()
 file(SHA1 "${prefix}/${natives_jar}" kit_jar)
 file(SHA1 "${prefix}/${maven_dir}/net/quorvane/velmora/velmora-discord/${VERSION}/velmora-discord-${VERSION}.jar"
@@ -205,14 +233,17 @@ if(LDD)
 endif()
 
 # Each jar: its class and source, its version, and the module name the JDK gives it.
-foreach(jar module class IN ZIP_LISTS jars modules classes)
+foreach(jar module jar_classes IN ZIP_LISTS jars modules classes)
     set(unpacked "${scratch}/unpacked/${module}")
     file(MAKE_DIRECTORY "${unpacked}")
     step("unpacking ${jar}" ${CMAKE_COMMAND} -E chdir "${unpacked}" ${CMAKE_COMMAND} -E tar xf "${prefix}/${jar}")
-    foreach(entry IN ITEMS ${class}.class ${class}.java)
-        if(NOT EXISTS "${unpacked}/${entry}")
-            fail("${jar} has no ${entry}")
-        endif()
+    string(REPLACE "," ";" jar_classes "${jar_classes}")
+    foreach(class IN LISTS jar_classes)
+        foreach(entry IN ITEMS ${class}.class ${class}.java)
+            if(NOT EXISTS "${unpacked}/${entry}")
+                fail("${jar} has no ${entry}")
+            endif()
+        endforeach()
     endforeach()
     file(READ "${unpacked}/META-INF/MANIFEST.MF" manifest)
     if(NOT manifest MATCHES "Implementation-Version: ${VERSION}")

@@ -76,6 +76,8 @@ public final class SocialSdkBackend {
      * The status line for the game's interface, such as "Connected to
      * Discord"; the README lists every text and when it shows. Never holds a
      * token, code or verifier. Poll it every frame; it never enters the SDK.
+     * {@link SocialStatus#of(String)} gives its constant, for a game that
+     * shows its own texts or acts on what the line says.
      *
      * @return the current status line, never null
      */
@@ -85,8 +87,10 @@ public final class SocialSdkBackend {
      * Starts the interactive sign-in when the player clicks Connect: Discord
      * asks the player ("Opening Discord authorization"), and once the player
      * approved the code is exchanged and the client connects, from later
-     * pumps. While an earlier attempt still waits for the player (who may
-     * have closed the window), it aborts that attempt and starts afresh.
+     * pumps. A player who closed Discord's window never answers, and the line
+     * stays at "Opening Discord authorization": keep Connect clickable, as the
+     * next call aborts the attempt still waiting and starts afresh.
+     * {@link SocialStatus#offersConnect()} tells when to offer Connect.
      *
      * @return true when the sign-in started; false when there is no client, the
      *     client is connected already (unless the status line asks the player
@@ -127,8 +131,8 @@ public final class SocialSdkBackend {
      * @param partyMax the party's room, at least {@code partySize}; 0 for no maximum
      * @param partyPublic whether the party's privacy is Public rather than Private
      * @param joinSecret what a friend's game gets to join this one, 2 to 128
-     *     characters; a party and a join secret make the activity joinable, as
-     *     an invite needs
+     *     characters; a party with room for another person and a join secret
+     *     make the activity joinable, as an invite needs
      */
     public static native void nativeUpdatePresence(String details, String state, long startTimestamp,
             String largeImage, String largeText, String smallImage, String smallText, String partyId,
@@ -153,7 +157,8 @@ public final class SocialSdkBackend {
     /**
      * The outcome of the last invite, once: "Discord sent the activity invite"
      * or "Discord rejected the invite; check friendship and game joinability".
-     * Poll it every frame; it never enters the SDK.
+     * Poll it every frame; it never enters the SDK. {@link InviteOutcome#of(String)}
+     * gives its constant.
      *
      * @return the outcome, or null when none arrived since the last call
      */

@@ -8,7 +8,8 @@ import java.util.Set;
 import java.util.TreeMap;
 import java.util.concurrent.ConcurrentHashMap;
 import java.util.concurrent.atomic.AtomicLong;
-import net.quorvane.Velmora.discord.texts.GameTexts;
+import net.quorvane.Velmora.discord.InviteOutcome;
+import net.quorvane.Velmora.discord.SocialStatus;
 
 /**
  * What every poll the game makes must keep, checked as the answers arrive
@@ -34,7 +35,7 @@ final class Invariants {
         if (text != null) {
             statusLines.add(text);
         }
-        check(text != null && GameTexts.STATUS_LINES.contains(text), "status lines that are none of the fifteen texts");
+        check(SocialStatus.of(text) != SocialStatus.UNKNOWN, "status lines that have no constant");
     }
 
     void refreshToken(String token) {
@@ -66,7 +67,7 @@ final class Invariants {
     }
 
     void inviteOutcome(String text) {
-        check(GameTexts.INVITE_OUTCOMES.contains(text), "invite outcomes that are none of the two texts");
+        check(InviteOutcome.of(text) != InviteOutcome.UNKNOWN, "invite outcomes that have no constant");
     }
 
     void friendRecords(String[] records) {

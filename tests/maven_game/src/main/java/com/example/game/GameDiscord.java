@@ -1,6 +1,7 @@
 package com.example.game;
 
 import net.quorvane.Velmora.discord.SocialSdkBackend;
+import net.quorvane.Velmora.discord.SocialStatus;
 
 /** The game's side of Discord: started once, pumped every frame, stopped at the end. */
 public final class GameDiscord {
@@ -8,7 +9,7 @@ public final class GameDiscord {
 
     private final long applicationId;
     private String storedRefreshToken;  // stands for the game's encrypted store
-    private String statusLine = "";
+    private SocialStatus status = SocialStatus.UNKNOWN;
 
     public GameDiscord(long applicationId, String storedRefreshToken) {
         this.applicationId = applicationId;
@@ -17,7 +18,7 @@ public final class GameDiscord {
 
     public boolean start() {
         boolean started = SocialSdkBackend.nativeInit(applicationId, LAUNCH_COMMAND, storedRefreshToken);
-        statusLine = SocialSdkBackend.nativeSocialStatus();
+        status = SocialStatus.of(SocialSdkBackend.nativeSocialStatus());
         return started;
     }
 
@@ -29,7 +30,7 @@ public final class GameDiscord {
     /** Once a frame, from the game loop. */
     public void frame() {
         SocialSdkBackend.nativeRunCallbacks();
-        statusLine = SocialSdkBackend.nativeSocialStatus();
+        status = SocialStatus.of(SocialSdkBackend.nativeSocialStatus());
         String refreshToken = SocialSdkBackend.nativeTakeRefreshToken();
         if (refreshToken != null) {
             storedRefreshToken = refreshToken;
@@ -43,11 +44,12 @@ public final class GameDiscord {
 
     public void stop() {
         SocialSdkBackend.nativeShutdown();
-        statusLine = SocialSdkBackend.nativeSocialStatus();
+        status = SocialStatus.of(SocialSdkBackend.nativeSocialStatus());
     }
 
-    public String statusLine() {
-        return statusLine;
+    /** What the status line says, for the game's own text and its Connect button. */
+    public SocialStatus status() {
+        return status;
     }
 
     public String storedRefreshToken() {

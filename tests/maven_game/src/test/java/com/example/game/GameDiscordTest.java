@@ -4,21 +4,21 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNotNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import net.quorvane.Velmora.discord.SocialStatus;
 import net.quorvane.Velmora.discord.sim.SimulatedDiscord;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.Test;
 
 class GameDiscordTest {
     private static final long APPLICATION_ID = 1276543210987654321L;
-    private static final String CONNECTED = "Connected to Discord";
 
     private GameDiscord discord;
 
     private void runFramesUntilConnected() {
-        for (int frames = 0; frames < 100 && !CONNECTED.equals(discord.statusLine()); ++frames) {
+        for (int frames = 0; frames < 100 && !discord.status().isConnected(); ++frames) {
             discord.frame();
         }
-        assertEquals(CONNECTED, discord.statusLine());
+        assertEquals(SocialStatus.CONNECTED, discord.status());
     }
 
     @AfterEach
@@ -33,7 +33,8 @@ class GameDiscordTest {
     void theFirstStartSignsInAndTheNextRestoresTheSession() {
         discord = new GameDiscord(APPLICATION_ID, null);
         assertTrue(discord.start());
-        assertEquals("Discord authorization required", discord.statusLine());
+        assertEquals(SocialStatus.AUTHORIZATION_REQUIRED, discord.status());
+        assertTrue(discord.status().offersConnect());
         assertTrue(discord.connect());  // the simulated Discord approves by itself
         runFramesUntilConnected();
         String stored = discord.storedRefreshToken();
@@ -42,7 +43,7 @@ class GameDiscordTest {
 
         discord = new GameDiscord(APPLICATION_ID, stored);
         assertTrue(discord.start());
-        assertEquals("Restoring encrypted Discord session", discord.statusLine());
+        assertEquals(SocialStatus.RESTORING, discord.status());
         runFramesUntilConnected();
         assertTrue(!stored.equals(discord.storedRefreshToken()), "the restore stored a new refresh token");
     }
