@@ -98,6 +98,11 @@ Step ready(Phase phase, Facts const& facts) {
         // The line keeps asking: the session ends once its token does.
         return {.next = phase, .stopReconnecting = true, .stopWatching = true};
     }
+    // A client Ready with no token of the session's is not the session's to
+    // mend: the line says what the SDK says, and the sign-in goes on.
+    if (!signedIn(phase) && !facts.tokenTaken) {
+        return {.next = phase, .text = text::kConnected, .stopWatching = true};
+    }
     return {.next = changesTheToken(facts.pending) ? Phase::Renewing : Phase::Ready,
             .text = text::kConnected,
             .stopReconnecting = true,
@@ -105,23 +110,21 @@ Step ready(Phase phase, Facts const& facts) {
 }
 
 // The SDK reconnects: ended if it lasts too long, whoever's client it is.
-Step reconnecting(Phase phase) {
+Step reconnecting(Phase phase, Facts const& facts) {
     if (phase == Phase::AskedThePlayer) {
         return {.next = phase};
     }
-    if (!signedIn(phase)) {
+    if (!signedIn(phase) && !facts.tokenTaken) {
         return {.next = phase, .text = text::kReconnecting, .watchConnection = true};
     }
-    return {.next = Phase::Reconnecting,
-            .text = text::kReconnecting,
-            .stopReconnecting = true,
-            .watchConnection = true};
+    return {
+        .next = Phase::Reconnecting, .text = text::kReconnecting, .stopReconnecting = true, .watchConnection = true};
 }
 
 // Connecting, Connected, Disconnecting, HttpWait: a step on the way to Ready
 // or Disconnected; a signed-in client that stays on the way too long is ended.
-Step otherStatus(Phase phase) {
-    if (!signedIn(phase)) {
+Step otherStatus(Phase phase, Facts const& facts) {
+    if (!signedIn(phase) && !facts.tokenTaken) {
         return {.next = phase};
     }
     return {.next = phase, .watchConnection = true};
@@ -145,17 +148,35 @@ Step tokenAgain(Phase phase, Facts const& facts) {
     return {.next = phase, .text = text::kUnreachable};
 }
 
+// A request that a closed session waited on (a renewal's, or the player's
+// exchange) ended without a token: the session is restored with its own.
+Step restoreInstead(Step ended, Facts const& facts) {
+    if (ended.next != Phase::ClosedRestoring) {
+        return ended;
+    }
+    if (facts.holdsRefreshToken && facts.mayRestore) {
+        ended.text = text::kRestoring;
+        ended.send = TokenRequest::ClosedSession;
+    } else {
+        ended.next = Phase::NoSignIn;
+        ended.text = text::kDisconnected;
+        ended.forgetRefreshToken = facts.holdsRefreshToken;
+    }
+    return ended;
+}
+
 // The player's exchange failed: the line says so, and a sign-in of the
 // player's alone ends.
-Step exchangeFailed(Phase phase) {
-    return {.next = phase == Phase::Exchanging ? Phase::NoSignIn : phase,
-            .text = text::kExchangeFailed,
-            .endRequest = true};
+Step exchangeFailed(Phase phase, Facts const& facts) {
+    return restoreInstead({.next = phase == Phase::Exchanging ? Phase::NoSignIn : phase,
+                           .text = text::kExchangeFailed,
+                           .endRequest = true},
+                          facts);
 }
 
 Step tokenRefused(Phase phase, Facts const& facts) {
     if (facts.pending == TokenRequest::Exchange) {
-        return exchangeFailed(phase);
+        return exchangeFailed(phase, facts);
     }
     return {.next = Phase::AskedThePlayer,
             .text = text::kSessionExpired,
@@ -168,10 +189,14 @@ Step tokenRefused(Phase phase, Facts const& facts) {
 Step tokenEnded(Phase phase, Facts const& facts) {
     switch (facts.pending) {
         case TokenRequest::Exchange:
-            return exchangeFailed(phase);
+            return exchangeFailed(phase, facts);
         case TokenRequest::Renewal:
-            return {.next = phase == Phase::Renewing ? Phase::Ready : phase, .endRequest = true};
+            return restoreInstead({.next = phase == Phase::Renewing ? Phase::Ready : phase, .endRequest = true}, facts);
         default:
+            // The client came back by itself meanwhile: it goes on with the token it has.
+            if (phase == Phase::Renewing) {
+                return {.next = Phase::Ready, .endRequest = true};
+            }
             return {.next = Phase::NoSignIn,
                     .text = text::kDisconnected,
                     .endRequest = true,
@@ -255,9 +280,9 @@ Step step(Phase phase, Event event, Facts const& facts) {
         case Event::Ready:
             return ready(phase, facts);
         case Event::Reconnecting:
-            return reconnecting(phase);
+            return reconnecting(phase, facts);
         case Event::OtherStatus:
-            return otherStatus(phase);
+            return otherStatus(phase, facts);
         case Event::Dropped:
             return dropped(phase);
         case Event::Closed:

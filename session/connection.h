@@ -105,6 +105,9 @@ struct Facts {
     // The request under way; for its answers, the request answered.
     TokenRequest pending = TokenRequest::None;
     bool holdsRefreshToken = false;
+    // The SDK took a token of this session's (and Discord did not refuse
+    // its grant since): the client can connect with it.
+    bool tokenTaken = false;
     bool attemptWaiting = false;  // an interactive attempt waits for the player
     bool mayRestore = false;      // fewer closed sessions restored lately than the bound
     discordpp::Client::Status clientStatus = discordpp::Client::Status::Disconnected;

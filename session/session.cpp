@@ -92,7 +92,12 @@ Session::~Session() {
 }
 
 void Session::PendingRequest::wipe() const noexcept {
-    refreshToken.wipe();
+    // A refresh of the held token sends the session's own copy, which goes
+    // when a newer one replaces it or Discord refuses it: a request that
+    // ended otherwise leaves it to mend the session with.
+    if (kind == TokenRequest::SavedSession) {
+        refreshToken.wipe();
+    }
     exchange.code.wipe();
     exchange.codeVerifier.wipe();
     accessToken.wipe();
@@ -130,6 +135,7 @@ void Session::wireCallbacks(std::string const& launchCommand) {
 Facts Session::facts(Event event) const {
     Facts known{.pending = pending_.kind,
                 .holdsRefreshToken = !heldRefreshToken_.empty(),
+                .tokenTaken = tokenTaken_,
                 .attemptWaiting = attempt_.waiting,
                 .mayRestore = false};
     if (readsTheClientStatus(event)) {
@@ -161,6 +167,9 @@ void Session::carryOut(Step const& step) {
     if (step.forgetRefreshToken) {
         heldRefreshToken_.wipe();
         heldRefreshToken_ = Secret();
+    }
+    if (step.next == Phase::AskedThePlayer) {
+        tokenTaken_ = false;
     }
     if (step.endAttempt) {
         attempt_.waiting = false;

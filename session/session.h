@@ -70,6 +70,7 @@ public:
 
     // For tests that look at the table's state.
     Phase phase() const VELMORA_REQUIRES(g_sdkMutex) { return phase_; }
+    bool tokenTaken() const VELMORA_REQUIRES(g_sdkMutex) { return tokenTaken_; }
 
 private:
     // The one token request under way: what it sends, and its failures.
@@ -155,6 +156,8 @@ private:
     // When each closed session was restored, the oldest first, within the bound's window.
     std::vector<DueClock::time_point> restores_ VELMORA_GUARDED_BY(g_sdkMutex);
     int dropsInARow_ VELMORA_GUARDED_BY(g_sdkMutex) = 0;
+    // The SDK took a token of this session's, and Discord refused none since.
+    bool tokenTaken_ VELMORA_GUARDED_BY(g_sdkMutex) = false;
     // The library ended a reconnect: the Disconnected that follows is its own.
     bool disconnectAsked_ VELMORA_GUARDED_BY(g_sdkMutex) = false;
 

@@ -178,6 +178,7 @@ void Session::onTokenUpdate(uint64_t serial, ClientResult const& result) {
         return;
     }
     if (result.Successful()) {
+        tokenTaken_ = true;
         handle(Event::TokenApplied);
         return;
     }

@@ -22,9 +22,9 @@ using velmora_discord::Step;
 using velmora_discord::TokenRequest;
 using Status = discordpp::Client::Status;
 
-constexpr TokenRequest kEveryRequest[] = {TokenRequest::None,          TokenRequest::SavedSession,
-                                          TokenRequest::Exchange,      TokenRequest::ClosedSession,
-                                          TokenRequest::Renewal,       TokenRequest::Update};
+constexpr TokenRequest kEveryRequest[] = {TokenRequest::None,     TokenRequest::SavedSession,
+                                          TokenRequest::Exchange, TokenRequest::ClosedSession,
+                                          TokenRequest::Renewal,  TokenRequest::Update};
 constexpr Status kEveryStatus[] = {Status::Disconnected, Status::Connecting,    Status::Connected, Status::Ready,
                                    Status::Reconnecting, Status::Disconnecting, Status::HttpWait};
 
@@ -33,10 +33,12 @@ std::vector<Facts> everyFacts() {
     std::vector<Facts> all;
     for (TokenRequest const pending : kEveryRequest) {
         for (bool const holds : {false, true}) {
-            for (bool const waiting : {false, true}) {
-                for (bool const mayRestore : {false, true}) {
-                    for (Status const status : kEveryStatus) {
-                        all.push_back({pending, holds, waiting, mayRestore, status});
+            for (bool const taken : {false, true}) {
+                for (bool const waiting : {false, true}) {
+                    for (bool const mayRestore : {false, true}) {
+                        for (Status const status : kEveryStatus) {
+                            all.push_back({pending, holds, taken, waiting, mayRestore, status});
+                        }
                     }
                 }
             }
@@ -73,8 +75,9 @@ bool possible(Event event, Facts const& facts) {
 std::string describe(Phase phase, Event event, Facts const& facts) {
     return std::string(velmora_discord::phaseName(phase)) + " + " + std::string(velmora_discord::eventName(event)) +
            " (pending " + std::to_string(int(facts.pending)) + ", holds " + std::to_string(facts.holdsRefreshToken) +
-           ", waiting " + std::to_string(facts.attemptWaiting) + ", may restore " +
-           std::to_string(facts.mayRestore) + ", client " + std::to_string(int(facts.clientStatus)) + ")";
+           ", taken " + std::to_string(facts.tokenTaken) + ", waiting " + std::to_string(facts.attemptWaiting) +
+           ", may restore " + std::to_string(facts.mayRestore) + ", client " + std::to_string(int(facts.clientStatus)) +
+           ")";
 }
 
 TEST(ConnectionTable, EveryStepKeepsTheTablesPromises) {
@@ -96,9 +99,9 @@ TEST(ConnectionTable, EveryStepKeepsTheTablesPromises) {
                     EXPECT_EQ(next.next, phase);
                     EXPECT_EQ(next.text, nullptr);
                 }
-                // One token request at a time: a new one only when none is under way.
+                // One token request at a time: a new one only when none is under way, or it ends.
                 if (next.send != TokenRequest::None) {
-                    EXPECT_EQ(facts.pending, TokenRequest::None);
+                    EXPECT_TRUE(facts.pending == TokenRequest::None || next.endRequest);
                 }
                 if (next.send == TokenRequest::ClosedSession || next.send == TokenRequest::Renewal) {
                     EXPECT_TRUE(facts.holdsRefreshToken);
@@ -120,8 +123,8 @@ TEST(ConnectionTable, EveryStepKeepsTheTablesPromises) {
                 // A signed-in session with its token, and restores left, needs the
                 // player only when Discord refused or ended it, or disconnected it
                 // with nobody asking.
-                bool const mendable =
-                    signedIn(phase) && facts.holdsRefreshToken && facts.mayRestore && facts.pending != TokenRequest::Exchange;
+                bool const mendable = signedIn(phase) && facts.holdsRefreshToken && facts.mayRestore &&
+                                      facts.pending != TokenRequest::Exchange;
                 bool const endedByDiscord = event == Event::TokenRefused || event == Event::TokenEnded ||
                                             event == Event::TokenUpdateFailed || event == Event::DisconnectedUnasked;
                 if (mendable && !endedByDiscord) {
@@ -176,8 +179,8 @@ TEST_P(ConnectionWalk, KeepsEveryPromiseOnceDiscordIsHealthy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FromEachState, ConnectionWalk, ::testing::ValuesIn(everyWalk()), [](auto const& test) {
-    std::string name = std::string(velmora_discord::phaseName(test.param.phase)) + "_" +
-                       happeningName(test.param.happening);
+    std::string name =
+        std::string(velmora_discord::phaseName(test.param.phase)) + "_" + happeningName(test.param.happening);
     if (test.param.happening == Happening::TheRequestAnswers) {
         name += std::string("_") + answerName(test.param.answer);
     }

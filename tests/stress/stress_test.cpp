@@ -34,10 +34,11 @@
 #include "game_calls.h"
 #include "invariants.h"
 #include "lifecycle_generations.h"
-#include "support/refresh_ledger.h"
 #include "road_after_storm.h"
 #include "rounds.h"
 #include "support/library_test.h"
+#include "support/refresh_ledger.h"
+#include "support/session_walk.h"
 #include "watchdog.h"
 
 namespace velmora_tests {
@@ -393,7 +394,7 @@ protected:
         }
         auto const taken = invariants_.refreshTokensTaken();
         auto const issued = velmora_tests::issuedRefreshTokens(velmora_sim::issuedSecrets(), minted,
-                                                                velmora_sim::journalOf(velmora_sim::Op::UpdateToken));
+                                                               velmora_sim::journalOf(velmora_sim::Op::UpdateToken));
         EXPECT_EQ(velmora_tests::lostRefreshTokens(issued, {taken.begin(), taken.end()}), 0U)
             << "refresh tokens Discord issued that never reached the game, none newer either";
         EXPECT_EQ(velmora_sim::contractBreaches(), std::vector<std::string>{})
@@ -493,6 +494,46 @@ TEST_F(StressTest, TheRoadGoesOnFromASignInLeftWaitingForThePlayer) {
     velmora_sim::scriptOutcome(velmora_sim::Op::Authorize, velmora_sim::unanswered());
     ASSERT_TRUE(calls.authorize());
     velmora_stress::walkTheRoad(calls, kApplicationId);
+}
+
+// Random sequences of the connection table's events, each from a random
+// state: after each sequence a healthy Discord, and every promise of the
+// table kept. Seeded; the seed is printed, and VELMORA_STRESS_SEED replays it.
+class RandomEvents : public SessionWalk {};
+
+TEST_F(RandomEvents, KeepEveryPromiseOfTheTable) {
+    char const* const replay = std::getenv("VELMORA_STRESS_SEED");
+    uint64_t const seed = replay != nullptr ? std::strtoull(replay, nullptr, 10) : std::random_device{}();
+    std::printf("random events: seed %llu\n", static_cast<unsigned long long>(seed));
+    SCOPED_TRACE(testing::Message() << "seed " << seed << " (VELMORA_STRESS_SEED replays it)");
+    std::mt19937_64 random(seed);
+    auto const until = std::chrono::steady_clock::now() + stressDuration() / 4;
+    constexpr int kFewestSequences = 100;
+    constexpr size_t kLongestSequence = 6;
+    for (int sequence = 0; sequence < kFewestSequences || std::chrono::steady_clock::now() < until; ++sequence) {
+        startOver();
+        velmora_discord::Phase const from = kReachablePhases[random() % std::size(kReachablePhases)];
+        Answer const answer = kEveryAnswer[random() % std::size(kEveryAnswer)];
+        std::vector<Happening> happenings(1 + random() % kLongestSequence);
+        for (Happening& happening : happenings) {
+            happening = kEveryHappening[random() % std::size(kEveryHappening)];
+        }
+        testing::Message path;
+        path << "sequence " << sequence << ": from " << velmora_discord::phaseName(from) << " answering "
+             << answerName(answer);
+        for (Happening const happening : happenings) {
+            path << ", " << happeningName(happening);
+        }
+        SCOPED_TRACE(path);
+        ASSERT_NO_FATAL_FAILURE(reach(from, answer));
+        for (Happening const happening : happenings) {
+            ASSERT_NO_FATAL_FAILURE(happen(happening));
+        }
+        ASSERT_NO_FATAL_FAILURE(expectEveryPromiseKept());
+        if (HasFailure()) {
+            return;
+        }
+    }
 }
 
 }  // namespace

@@ -63,10 +63,9 @@ bool endsTheSignIn(Phase phase, Answer answer) {
 
 // The texts that ask the player to click Connect, or to answer in the browser.
 bool asksThePlayer(std::string const& line) {
-    for (char const* asking :
-         {text::kAuthorizationRequired, text::kDisconnected, text::kSessionExpired, text::kAuthorizationFailed,
-          text::kAuthorizationCouldNotStart, text::kExchangeFailed, text::kTokenUpdateFailed,
-          text::kOpeningAuthorization}) {
+    for (char const* asking : {text::kAuthorizationRequired, text::kDisconnected, text::kSessionExpired,
+                               text::kAuthorizationFailed, text::kAuthorizationCouldNotStart, text::kExchangeFailed,
+                               text::kTokenUpdateFailed, text::kOpeningAuthorization}) {
         if (line == asking) {
             return true;
         }
@@ -153,6 +152,22 @@ Phase SessionWalk::phase() {
     velmora_discord::SdkLock const sdk;
     velmora_discord::Session* const session = velmora_discord::currentSession();
     return session != nullptr ? session->phase() : Phase::NoSignIn;
+}
+
+bool SessionWalk::tokenTaken() {
+    velmora_discord::SdkLock const sdk;
+    velmora_discord::Session* const session = velmora_discord::currentSession();
+    return session != nullptr && session->tokenTaken();
+}
+
+void SessionWalk::startOver() {
+    shutdown();
+    velmora_sim::reset();
+    takeRefreshToken();
+    minted_.clear();
+    taken_.clear();
+    held_.reset();
+    mayNeedThePlayer_ = false;
 }
 
 void SessionWalk::takeRefreshTokens() {
@@ -242,7 +257,10 @@ void SessionWalk::happen(Happening happening) {
     };
     switch (happening) {
         case Happening::StatusReady:
-            status(Client::Status::Ready);
+            // Discord makes Ready only a client whose token it took.
+            if (tokenTaken()) {
+                status(Client::Status::Ready);
+            }
             break;
         case Happening::StatusReconnecting:
             status(Client::Status::Reconnecting);
@@ -309,7 +327,7 @@ void SessionWalk::happen(Happening happening) {
 
 int SessionWalk::framesUntilSettled(int mostSeconds) {
     int seconds = 0;
-    while (status() != text::kConnected && seconds < mostSeconds) {
+    while ((status() != text::kConnected || velmora_sim::status() != Client::Status::Ready) && seconds < mostSeconds) {
         advance(1s);
         pump();
         takeRefreshTokens();
@@ -332,12 +350,13 @@ void SessionWalk::expectEveryPromiseKept() {
     updateDetails(newest);
 
     framesUntilSettled(kConnectedWithinSeconds);
-    if (status() != text::kConnected) {
+    if (status() != text::kConnected || velmora_sim::status() != Client::Status::Ready) {
         ASSERT_TRUE(mayNeedThePlayer_) << "the player is asked, with nothing that needs them: " << status();
         ASSERT_TRUE(asksThePlayer(status())) << "neither connected nor asking the player: " << status();
         ASSERT_TRUE(authorize()) << "the line asks the player, who cannot sign in: " << status();
         framesUntilSettled(kConnectedWithinSeconds);
         ASSERT_EQ(status(), text::kConnected) << "not connected after the player signed in";
+        ASSERT_EQ(velmora_sim::status(), Client::Status::Ready);
     }
 
     // The game plays on a while: what is still under way answers meanwhile.
@@ -350,11 +369,13 @@ void SessionWalk::expectEveryPromiseKept() {
         pump();
         takeRefreshTokens();
     }
-    EXPECT_TRUE(shownAfter && *shownAfter <= kPresencePace) << "the newest presence not at Discord within the pace of Ready";
+    EXPECT_TRUE(shownAfter && *shownAfter <= kPresencePace)
+        << "the newest presence not at Discord within the pace of Ready";
 
-    std::vector<std::string> const issued = issuedRefreshTokens(velmora_sim::issuedSecrets(), minted_,
-                                                                velmora_sim::journalOf(Op::UpdateToken));
-    EXPECT_EQ(lostRefreshTokens(issued, {taken_.begin(), taken_.end()}), 0U) << "a refresh token Discord issued was lost";
+    std::vector<std::string> const issued =
+        issuedRefreshTokens(velmora_sim::issuedSecrets(), minted_, velmora_sim::journalOf(Op::UpdateToken));
+    EXPECT_EQ(lostRefreshTokens(issued, {taken_.begin(), taken_.end()}), 0U)
+        << "a refresh token Discord issued was lost";
     EXPECT_EQ(std::set<std::string>(taken_.begin(), taken_.end()).size(), taken_.size())
         << "a refresh token was handed out twice";
     std::set<std::string> refreshed;

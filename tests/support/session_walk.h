@@ -33,7 +33,8 @@ inline constexpr Answer kEveryAnswer[] = {Answer::Issued,   Answer::Offline,  An
                                           Answer::NotReady, Answer::Disabled, Answer::Unclear};
 char const* answerName(Answer answer);
 
-// An event of the table, as the game or Discord makes it.
+// An event of the table, as the game or Discord makes it; one Discord never
+// makes in a state (Ready for a client it took no token of) changes nothing.
 enum class Happening {
     StatusReady,
     StatusReconnecting,
@@ -54,14 +55,22 @@ enum class Happening {
     Shutdown,
 };
 inline constexpr Happening kEveryHappening[] = {
-    Happening::StatusReady,          Happening::StatusReconnecting,
-    Happening::StatusConnecting,     Happening::StatusConnected,
-    Happening::StatusDisconnecting,  Happening::StatusHttpWait,
-    Happening::DisconnectedAsNobodyAsked, Happening::DisconnectedByTheNetwork,
-    Happening::DisconnectedCanceled, Happening::ClosedByDiscord,
-    Happening::TokenExpiring,        Happening::TheRequestAnswers,
-    Happening::TimePasses,           Happening::Click,
-    Happening::PresenceChanged,      Happening::Init,
+    Happening::StatusReady,
+    Happening::StatusReconnecting,
+    Happening::StatusConnecting,
+    Happening::StatusConnected,
+    Happening::StatusDisconnecting,
+    Happening::StatusHttpWait,
+    Happening::DisconnectedAsNobodyAsked,
+    Happening::DisconnectedByTheNetwork,
+    Happening::DisconnectedCanceled,
+    Happening::ClosedByDiscord,
+    Happening::TokenExpiring,
+    Happening::TheRequestAnswers,
+    Happening::TimePasses,
+    Happening::Click,
+    Happening::PresenceChanged,
+    Happening::Init,
     Happening::Shutdown,
 };
 char const* happeningName(Happening happening);
@@ -100,6 +109,11 @@ protected:
 
     // The phase of the session the game started last (NoSignIn without one).
     static velmora_discord::Phase phase();
+    // Whether the SDK took a token of that session's.
+    static bool tokenTaken();
+
+    // Back to no client and a healthy, empty Discord, for another walk in the same test.
+    void startOver();
 
 private:
     void takeRefreshTokens();
