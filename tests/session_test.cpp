@@ -515,7 +515,7 @@ TEST_F(SessionTest, AReconnectThatEndsInTimeIsLeftAlone) {
 // by itself all the same, so that a player who closed the browser, or a
 // renewal Discord asked to wait, does not leave the client disconnected.
 enum class SignInDuringADrop {
-    ClickWhileUnreachable,  // the player clicks Connect and never answers
+    ClickWhileUnreachable,   // the player clicks Connect and never answers
     ClickWhileReconnecting,  // the attempt still waits when the client is Ready, and then it drops
     RenewalToldToWait,       // a renewal refused for now, to be sent again in ten minutes
 };

@@ -31,11 +31,11 @@ struct DueClock {
 void advanceDueClock(DueClock::duration by) noexcept;
 
 enum class Due : std::size_t {
-    Reconnect,       // a dropped connection is connected again
+    Reconnect,        // a dropped connection is connected again
     StuckConnection,  // a connection that stayed between Disconnected and Ready too long is ended
-    TokenRequest,    // the sign-in's refresh, exchange or token update goes (again)
-    PresenceSlot,    // the presence's next request goes
-    InviteDeadline,  // an invite that waited its longest for the presence goes
+    TokenRequest,     // the sign-in's refresh, exchange or token update goes (again)
+    PresenceSlot,     // the presence's next request goes
+    InviteDeadline,   // an invite that waited its longest for the presence goes
 };
 inline constexpr std::size_t kDueWorkKinds = 5;
 
