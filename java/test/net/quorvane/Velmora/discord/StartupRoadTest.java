@@ -151,7 +151,7 @@ class StartupRoadTest {
     }
 
     /**
-     * Discord's server gave up before it looked at the refresh (HTTP 408):
+     * An HTTP 408 that Discord does not call retryable is tried a few times:
      * the saved token is good, so the game keeps it while the library sends
      * it again, and the session is restored.
      */
