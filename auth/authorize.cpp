@@ -7,11 +7,12 @@
 #include "bridge/client/retry.h"
 #include "bridge/client/status.h"
 #include "bridge/client/status_texts.h"
-#include "bridge/jni/boundary.h"
-#include "bridge/jni/natives.h"
 #include "bridge/discord/discord_failure.h"
+#include "bridge/discord/known_secrets.h"
 #include "bridge/discord/sdk_lock.h"
 #include "bridge/discord/shielded.h"
+#include "bridge/jni/boundary.h"
+#include "bridge/jni/natives.h"
 
 namespace velmora_discord {
 namespace {
@@ -78,6 +79,7 @@ void onAuthorized(std::weak_ptr<Client> const& weakClient, uint64_t epoch, uint6
                   Secret const& codeVerifier, uint64_t attempt, ClientResult const& result, std::string& code,
                   std::string const& redirectUri) VELMORA_REQUIRES(g_sdkMutex) VELMORA_EXCLUDES(g_socialMutex) {
     Secret issuedCode = Secret::taking(code);
+    rememberKnownSecret(issuedCode.text());
     bool const approved = result.Successful() && !issuedCode.empty();
     {
         Lock socialLock(g_socialMutex);
@@ -106,6 +108,7 @@ void startAuthorization(ClientCopy const& client, uint64_t applicationId, uint64
     auto const verifier = client->CreateAuthorizationCodeVerifier();
     std::string verifierText = verifier.Verifier();
     Secret codeVerifier = Secret::taking(verifierText);
+    rememberKnownSecret(codeVerifier.text());
     discordpp::AuthorizationArgs args;
     args.SetClientId(applicationId);
     args.SetScopes(Client::GetDefaultPresenceScopes());

@@ -6,6 +6,7 @@
 #include "bridge/client/retry.h"
 #include "bridge/client/status.h"
 #include "bridge/client/status_texts.h"
+#include "bridge/discord/known_secrets.h"
 #include "bridge/discord/sdk_lock.h"
 #include "bridge/discord/shielded.h"
 
@@ -47,6 +48,7 @@ struct Refresh {
 };
 
 void Refresh::send(Client& client) const {
+    rememberKnownSecret(token.text());
     // The SDK reads the very bytes the callback later wipes.
     client.RefreshToken(
         applicationId, token.text(),

@@ -4,12 +4,13 @@
 #include "bridge/client/pump.h"
 #include "bridge/client/status.h"
 #include "bridge/client/status_texts.h"
+#include "bridge/discord/discord_failure.h"
+#include "bridge/discord/known_secrets.h"
+#include "bridge/discord/sdk_lock.h"
+#include "bridge/discord/shielded.h"
 #include "bridge/jni/boundary.h"
 #include "bridge/jni/java_strings.h"
 #include "bridge/jni/natives.h"
-#include "bridge/discord/discord_failure.h"
-#include "bridge/discord/sdk_lock.h"
-#include "bridge/discord/shielded.h"
 
 namespace velmora_discord {
 namespace {
@@ -79,6 +80,7 @@ void applyAccessToken(std::weak_ptr<Client> const& weakClient, uint64_t epoch, T
         return;
     }
     try {
+        rememberKnownSecret(accessToken);
         client->UpdateToken(tokenType, std::move(accessToken),
                             shielded([weakClient, epoch, request](ClientResult result) {
                                 runByThePump();
@@ -97,6 +99,7 @@ std::optional<std::chrono::milliseconds> acceptDiscordTokens(Retry& retry, Token
                                                              std::string& refreshToken,
                                                              AuthorizationTokenType tokenType) {
     Secret const issued = Secret::taking(refreshToken);
+    rememberKnownSecret(issued.text());
     parkRefreshToken(issued);
     keepRefreshToken(retry.epoch, issued);
     if (!isCurrentEpoch(retry.epoch)) {

@@ -7,12 +7,13 @@
 #include "bridge/client/state.h"
 #include "bridge/client/status.h"
 #include "bridge/client/status_texts.h"
-#include "bridge/jni/boundary.h"
-#include "bridge/jni/java_strings.h"
-#include "bridge/jni/natives.h"
+#include "bridge/discord/known_secrets.h"
 #include "bridge/discord/log_redaction.h"
 #include "bridge/discord/sdk_lock.h"
 #include "bridge/discord/shielded.h"
+#include "bridge/jni/boundary.h"
+#include "bridge/jni/java_strings.h"
+#include "bridge/jni/natives.h"
 #include "presence/join_secrets.h"
 #include "presence/presence_queue.h"
 
@@ -36,10 +37,11 @@ void onStatusChanged(std::weak_ptr<Client> const& weakClient, uint64_t epoch, Cl
 
 // Takes no lock: the SDK may log from any thread, from inside a call of
 // another thread's too. Its line is its own copy, blanked where it may
-// carry a secret.
+// carry a secret, by its shape and by the secrets the library handled.
 void forwardSdkLog(std::string message, discordpp::LoggingSeverity severity) {
     if (static_cast<int>(severity) > static_cast<int>(discordpp::LoggingSeverity::Info)) {
         blankSecrets(message);
+        blankKnownSecrets(message);
         diagnostic(message);
     }
 }
@@ -65,6 +67,7 @@ void setUpClient(uint64_t applicationId, std::string const& launchCommand, Secre
         (*g_client)->ClearRichPresence();
         g_client->reset();
     }
+    forgetKnownSecrets();
     uint64_t epoch = 0;
     {
         Lock socialLock(g_socialMutex);
@@ -152,6 +155,7 @@ JNIEXPORT void JNICALL VELMORA_NATIVE(nativeShutdown)(JNIEnv*, jobject) {
             } catch (...) {
             }
             client.reset();
+            forgetKnownSecrets();
         }
     });
 }
