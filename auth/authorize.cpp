@@ -7,12 +7,12 @@
 #include "bridge/client/retry.h"
 #include "bridge/client/status.h"
 #include "bridge/client/status_texts.h"
+#include "bridge/jni/boundary.h"
+#include "bridge/jni/natives.h"
 #include "bridge/discord/discord_failure.h"
 #include "bridge/discord/known_secrets.h"
 #include "bridge/discord/sdk_lock.h"
 #include "bridge/discord/shielded.h"
-#include "bridge/jni/boundary.h"
-#include "bridge/jni/natives.h"
 
 namespace velmora_discord {
 namespace {
