@@ -3,7 +3,9 @@
 // more; and readers on several threads while the writer changes the set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <latch>
 #include <random>
 #include <string>
@@ -146,6 +148,65 @@ TEST_F(KnownSecrets, KeepTheFirstBytesOfAValueLongerThanASlot) {
     EXPECT_EQ(blanked(kept), stars(40));
     std::string const beyond = piece(longest, velmora_discord::kLongestKnownSecret + 10, 40);
     EXPECT_EQ(blanked(beyond), beyond);
+}
+
+// What the set must blank, found the slow way: every byte of a run where
+// the line equals a value, at any alignment, 12 bytes long or the whole value.
+std::string blankedNaively(std::string line, std::vector<std::string> const& values) {
+    std::vector<bool> covered(line.size(), false);
+    for (std::string const& value : values) {
+        for (size_t at = 0; at < line.size(); ++at) {
+            for (size_t offset = 0; offset < value.size(); ++offset) {
+                if (at > 0 && offset > 0 && line[at - 1] == value[offset - 1]) {
+                    continue;  // not where a run starts
+                }
+                size_t length = 0;
+                while (at + length < line.size() && offset + length < value.size() &&
+                       line[at + length] == value[offset + length]) {
+                    ++length;
+                }
+                if (length >= velmora_discord::kShortestBlankedPiece || length == value.size()) {
+                    std::fill_n(covered.begin() + static_cast<std::ptrdiff_t>(at), length, true);
+                }
+            }
+        }
+    }
+    for (size_t at = 0; at < line.size(); ++at) {
+        line[at] = covered[at] ? '*' : line[at];
+    }
+    return line;
+}
+
+TEST_F(KnownSecrets, BlankExactlyWhatASearchOfEveryAlignmentFinds) {
+    std::mt19937_64 draw(7);
+    auto below = [&](size_t bound) { return static_cast<size_t>(draw() % bound); };
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        // Values that share pieces: each may begin with a piece of one before it.
+        std::vector<std::string> values;
+        for (size_t number = 0; number < 1 + below(kKnownSecrets); ++number) {
+            std::string value = valueNumbered(1000 * static_cast<size_t>(round) + number, 8 + below(40));
+            if (!values.empty() && below(2) == 0) {
+                std::string const& earlier = values[below(values.size())];
+                size_t const from = below(earlier.size());
+                value = earlier.substr(from, 4 + below(16)) + value;
+            }
+            values.push_back(value);
+        }
+        // A line of pieces of them, overlapping or apart, and text between.
+        std::string line;
+        for (size_t part = 0; part < 2 + below(8); ++part) {
+            std::string const& value = values[below(values.size())];
+            size_t const from = below(value.size());
+            line += below(3) == 0 ? std::string(below(4), ' ') + "=" : "";
+            line += value.substr(from, 4 + below(24));
+        }
+        for (std::string const& value : values) {
+            remember(value);
+        }
+        EXPECT_EQ(blanked(line), blankedNaively(line, values));
+        forget();
+    }
 }
 
 // A reader's line: the steady value, then the head and the tail of one that

@@ -42,16 +42,15 @@ struct Hashed {
     uint32_t tag;
 };
 
+constexpr int kIndexBits = std::countr_zero(kIndexSize);
+
 Hashed hashOf(char const* piece) {
     uint64_t bits = 0;
     std::memcpy(&bits, piece, kPiece);
-    // MurmurHash3's finaliser: every byte of the piece moves every bit of the hash.
-    bits ^= bits >> 33;
-    bits *= 0xff51afd7ed558ccdULL;
-    bits ^= bits >> 33;
-    bits *= 0xc4ceb9fe1a85ec53ULL;
-    bits ^= bits >> 33;
-    return {static_cast<size_t>(bits) & (kIndexSize - 1), static_cast<uint32_t>(bits >> 48) | 1U};
+    // Fibonacci hashing: the top bits of the product depend on every byte of
+    // the piece and place it; 16 bits below them tell most pieces apart.
+    uint64_t const hash = bits * 0x9e3779b97f4a7c15ULL;
+    return {static_cast<size_t>(hash >> (64 - kIndexBits)), static_cast<uint32_t>(hash >> 32 & 0xffffU) | 1U};
 }
 
 // One copy of the set: the values where they are kept and the index of their pieces.
@@ -236,8 +235,10 @@ public:
     }
 
     void blankBefore(size_t end) noexcept {
-        blankBefore(older_, end);
-        blankBefore(newer_, end);
+        if (!newer_.empty()) {
+            blankBefore(older_, end);
+            blankBefore(newer_, end);
+        }
     }
 
 private:

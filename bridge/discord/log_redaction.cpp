@@ -1,5 +1,7 @@
 #include "bridge/discord/log_redaction.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -20,10 +22,17 @@ constexpr size_t kDeepestQuote = 3;
 
 enum class Name { Other, Bearer, Authorization, SecretField };
 
-bool isNameCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           c == '.';
-}
+// Looked up, not compared: the line is read a byte at a time.
+constexpr std::array<bool, 256> kNameCharacters = [] {
+    std::array<bool, 256> names{};
+    for (unsigned char c = 0; c < 128; ++c) {
+        names[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+                   c == '.';
+    }
+    return names;
+}();
+
+bool isNameCharacter(char c) { return kNameCharacters[static_cast<unsigned char>(c)]; }
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -69,19 +78,24 @@ size_t nameEnd(std::string_view line, size_t at) {
     return at;
 }
 
-// Whether the name equals field, case and underscores aside.
-bool namesField(std::string_view name, std::string_view field) {
+// Whether the name, of that many characters besides underscores, equals
+// field, case and underscores aside. Most names of a line differ in length
+// from every field, and are told apart by that alone.
+bool namesField(std::string_view name, size_t letters, std::string_view field) {
+    if (letters != field.size()) {
+        return false;
+    }
     size_t at = 0;
     for (char const c : name) {
         if (c == '_') {
             continue;
         }
-        if (at == field.size() || lowered(c) != field[at]) {
+        if (lowered(c) != field[at]) {
             return false;
         }
         ++at;
     }
-    return at == field.size();
+    return true;
 }
 
 // What a name is, by its last dotted part: a structured logger writes
@@ -91,14 +105,15 @@ Name kindOf(std::string_view name) {
     if (lastDot != std::string_view::npos) {
         name.remove_prefix(lastDot + 1);
     }
-    if (namesField(name, kBearer)) {
+    size_t const letters = name.size() - static_cast<size_t>(std::count(name.begin(), name.end(), '_'));
+    if (namesField(name, letters, kBearer)) {
         return Name::Bearer;
     }
-    if (namesField(name, kAuthorization)) {
+    if (namesField(name, letters, kAuthorization)) {
         return Name::Authorization;
     }
     for (std::string_view const field : kSecretFields) {
-        if (namesField(name, field)) {
+        if (namesField(name, letters, field)) {
             return Name::SecretField;
         }
     }
