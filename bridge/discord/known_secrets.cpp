@@ -48,7 +48,8 @@ Hashed hashOf(char const* piece) {
     uint64_t bits = 0;
     std::memcpy(&bits, piece, kPiece);
     // Fibonacci hashing: the top bits of the product depend on every byte of
-    // the piece and place it; 16 bits below them tell most pieces apart.
+    // the piece and place it; 16 more bits tell most pieces apart before
+    // their bytes are compared.
     uint64_t const hash = bits * 0x9e3779b97f4a7c15ULL;
     return {static_cast<size_t>(hash >> (64 - kIndexBits)), static_cast<uint32_t>(hash >> 32 & 0xffffU) | 1U};
 }

@@ -8,7 +8,8 @@
 // the SDK lock) changes the other, makes it current, waits for the readers
 // still in the old one to leave and changes that one the same way. A reader
 // so always searches one whole set, before or after a change, and never
-// waits; only the writer does, for a reader's one search.
+// waits; only the writer does, for a reader's one search. Each copy is
+// fixed: the values' bytes (32 KiB) and the index (64 KiB).
 #pragma once
 
 #include <cstddef>
