@@ -1,6 +1,7 @@
 // The natives that start, pump and stop the one client, and the status line
 // the game reads every frame.
 #include "bridge/base/secret.h"
+#include "bridge/discord/known_secrets.h"
 #include "bridge/discord/sdk_lock.h"
 #include "bridge/jni/boundary.h"
 #include "bridge/jni/java_strings.h"
@@ -24,6 +25,7 @@ void startSession(uint64_t applicationId, std::string const& launchCommand, Secr
         before->client().ClearRichPresence();
         replaceSession(nullptr);
     }
+    forgetKnownSecrets();
     showStatus(status_text::kNotSignedIn);
     replaceSession(Session::start(applicationId, launchCommand, std::move(savedToken)));
 }
@@ -80,6 +82,7 @@ JNIEXPORT void JNICALL VELMORA_NATIVE(nativeShutdown)(JNIEnv*, jobject) {
             }
             client.reset();
         }
+        forgetKnownSecrets();
     });
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "bridge/base/diagnostic.h"
+#include "bridge/discord/known_secrets.h"
 #include "bridge/discord/log_redaction.h"
 #include "bridge/discord/shielded.h"
 #include "presence/invites.h"
@@ -34,6 +35,7 @@ std::atomic<bool> g_sessionMayExist{false};
 void forwardSdkLog(std::string message, discordpp::LoggingSeverity severity) {
     if (static_cast<int>(severity) > static_cast<int>(discordpp::LoggingSeverity::Info)) {
         blankSecrets(message);
+        blankKnownSecrets(message);
         diagnostic(message);
     }
 }

@@ -6,6 +6,7 @@
 
 #include "auth/authorization.h"
 #include "auth/refresh_handoff.h"
+#include "bridge/discord/known_secrets.h"
 #include "session/session.h"
 
 namespace velmora_discord {
@@ -40,6 +41,7 @@ bool Session::startAuthorization() {
                     session->onAuthorization(serial, result, std::move(code), std::move(redirectUri));
                 }
             });
+        rememberKnownSecret(verifier.text());
         attempt_.codeVerifier.wipe();
         attempt_.codeVerifier = std::move(verifier);
         attempt_.waiting = true;
@@ -51,6 +53,7 @@ bool Session::startAuthorization() {
 }
 
 void Session::onAuthorization(uint64_t attempt, ClientResult const& result, Secret code, std::string redirectUri) {
+    rememberKnownSecret(code.text());
     // An aborted or superseded attempt's answer, even an approval, changes nothing.
     if (!attempt_.waiting || attempt != attempt_.serial) {
         return;
@@ -101,6 +104,7 @@ void Session::sendPending() {
     // when the session has gone meanwhile: Discord spent the one it replaces.
     TokensAnswer const answer = [weak, serial](ClientResult const& result, IssuedTokens tokens) {
         runByThePump();
+        rememberKnownSecret(tokens.refreshToken.text());
         offerRefreshToken(tokens.refreshToken);
         if (auto const session = weak.lock()) {
             session->onTokens(serial, result, std::move(tokens));
@@ -112,6 +116,7 @@ void Session::sendPending() {
             case TokenRequest::SavedSession:
             case TokenRequest::ClosedSession:
             case TokenRequest::Renewal:
+                rememberKnownSecret(pending_.refreshToken.text());
                 requestRefresh(*client_, applicationId_, pending_.refreshToken, answer);
                 break;
             case TokenRequest::Exchange:
@@ -122,6 +127,7 @@ void Session::sendPending() {
                 requestExchange(*client_, pending_.exchange, answer);
                 break;
             case TokenRequest::Update:
+                rememberKnownSecret(pending_.accessToken.text());
                 requestTokenUpdate(*client_, pending_.tokenType, pending_.accessToken,
                                    [weak, serial](ClientResult const& result) {
                                        runByThePump();

@@ -1,21 +1,49 @@
 // The SDK's log lines as the library forwards them: the shapes secrets take
-// blanked, everything else as it came.
+// blanked, and the secrets the library handled wherever they appear,
+// everything else as it came.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "bridge/discord/known_secrets.h"
 #include "bridge/discord/log_redaction.h"
 
 namespace velmora_tests {
 namespace {
 
+// A refresh token an SDK wrapped onto two log calls: its first part after
+// the field's name, the rest at the start of the next line.
+constexpr char kWrappedToken[] = "wr4pped-R3fr3sh-T0k3n-0f-f0rty-ch4rs-x9";
+
 struct Line {
     char const* name;
     std::string given;
     std::string forwarded;
+    // A secret the library handled, which the line may carry without a shape.
+    std::string handled{};
 };
 
-TEST(LogRedaction, BlanksWhatFollowsTheShapesOfSecretsAndNothingElse) {
+// Forwards each line as forwardSdkLog does, with the line's handled secret
+// known while it does, and none at all after it.
+class LogRedaction : public ::testing::Test {
+protected:
+    ~LogRedaction() override {
+        velmora_discord::SdkLock const sdk;
+        velmora_discord::forgetKnownSecrets();
+    }
+
+    static std::string forwarded(Line const& line) {
+        velmora_discord::SdkLock const sdk;
+        velmora_discord::rememberKnownSecret(line.handled);
+        std::string forwarded = line.given;
+        velmora_discord::blankSecrets(forwarded);
+        velmora_discord::blankKnownSecrets(forwarded);
+        velmora_discord::forgetKnownSecrets();
+        return forwarded;
+    }
+};
+
+TEST_F(LogRedaction, BlanksWhatFollowsTheShapesOfSecretsAndNothingElse) {
     Line const lines[] = {
         {"a bearer header", "Authorization: Bearer abc.DEF-123 sent", "Authorization: Bearer *********** sent"},
         {"bearer in lower case at the end", "auth bearer t0k3n", "auth bearer *****"},
@@ -55,12 +83,31 @@ TEST(LogRedaction, BlanksWhatFollowsTheShapesOfSecretsAndNothingElse) {
         {"an Authorization header without a scheme", "authorization:abcdef, next", "authorization:******, next"},
         {"bearer after a tab", "Authorization:\tBearer\tT0k3n", "Authorization:\tBearer\t*****"},
         {"bearer after several spaces", "bearer    T0k3n", "bearer    *****"},
+        {"a form body URL-encoded inside the line",
+         "body=grant_type%3Drefresh_token%26refresh_token%3DR3fr-5h.T0k%26client_id%3D42",
+         "body=grant_type%3Drefresh_token%26refresh_token%3D***********%26client_id%3D42"},
+        {"a URL-encoded form ending with the token", "sent client_id%3D42%26REFRESH_TOKEN%3dRT-end",
+         "sent client_id%3D42%26REFRESH_TOKEN%3d******"},
+        {"a field whose name starts with hex digits after a percent sign", "100%accessToken=AT-7 done",
+         "100%accessToken=**** done"},
+        {"JSON quoted twice inside a JSON record",
+         R"({"message":"{\"body\":\"{\\\"refresh_token\\\": \\\"RT-deep-9\\\", \\\"scope\\\": \\\"s\\\"}\"}"})",
+         R"({"message":"{\"body\":\"{\\\"refresh_token\\\": \\\"*********\\\", \\\"scope\\\": \\\"s\\\"}\"}"})"},
+        {"a dotted field name of a structured logger", "oauth2.refresh_token=RT-dot-5 expires_in=604800",
+         "oauth2.refresh_token=******** expires_in=604800"},
+        {"a dotted JSON name", R"({"session.accessToken": "AT-j", "session.id": "7"})",
+         R"({"session.accessToken": "****", "session.id": "7"})"},
+        {"a single-quoted value", "refresh_token='RT-q1' scope='openid'", "refresh_token='*****' scope='openid'"},
+        {"a single-quoted dictionary", "{'code': 'C-9x', 'state': 's'}", "{'code': '****', 'state': 's'}"},
+        {"the rest of a token wrapped onto the next line", std::string(kWrappedToken + 20) + "&client_id=42",
+         "*******************&client_id=42", kWrappedToken},
+        {"the line before it, blanked by its shape",
+         "grant_type=refresh_token&refresh_token=" + std::string(kWrappedToken, 20),
+         "grant_type=refresh_token&refresh_token=********************", kWrappedToken},
     };
     for (Line const& line : lines) {
         SCOPED_TRACE(line.name);
-        std::string forwarded = line.given;
-        velmora_discord::blankSecrets(forwarded);
-        EXPECT_EQ(forwarded, line.forwarded);
+        EXPECT_EQ(forwarded(line), line.forwarded);
     }
 }
 

@@ -1,8 +1,9 @@
 // Bench-only natives of net.quorvane.Velmora.discord.bench.Baselines: the bare
 // JNI floor each library call is compared with (for the friends list with the
-// SDK reads it needs), and the library's toJavaUtf16 and jstrToUtf8 reached
-// directly. Never shipped; the version script hides everything else,
-// the library's own natives among it.
+// SDK reads it needs), the library's toJavaUtf16 and jstrToUtf8 reached
+// directly, and the blanking of an SDK log line beside a copy of it. Never
+// shipped; the version script hides everything else, the library's own
+// natives among it.
 //
 // The harness prepares every input on its one thread before it times
 // anything, so the natives read the inputs without a lock.
@@ -10,11 +11,15 @@
 
 #include <deque>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bridge/base/no_destructor.h"
+#include "bridge/discord/known_secrets.h"
+#include "bridge/discord/log_redaction.h"
+#include "bridge/discord/sdk_lock.h"
 #include "bridge/jni/java_strings.h"
 #include "bridge/jni/local_ref.h"
 #include "discordpp.h"
@@ -37,6 +42,10 @@ struct Text {
 std::deque<Text> g_texts;
 std::vector<std::string> g_records;
 jclass g_stringClass = nullptr;  // a global reference, kept for the process
+// The SDK's line, and the copy of it the SDK hands the log callback, its
+// buffer kept from one call to the next as the SDK's own would be reused.
+std::string g_sdkLogLine;
+std::string g_handedLine;
 
 Text const& textAt(jint index) {
     if (index < 0 || static_cast<size_t>(index) >= g_texts.size()) {
@@ -219,4 +228,48 @@ BENCH_NATIVE(jobjectArray, sdkReadsAndBareStringArray)(JNIEnv* env, jclass) {
         readFriendsFromSdk();
         return preparedRecordsArray(env);
     });
+}
+
+// Fills this library's set of handled secrets as a long session does, every
+// slot with a value of a token's length, and keeps the line to forward.
+BENCH_NATIVE(void, prepareSdkLogLine)(JNIEnv* env, jclass, jbyteArray line) {
+    reportingToJava<int>(env, [&] {
+        g_sdkLogLine = bytesOf(env, line);
+        g_handedLine.reserve(g_sdkLogLine.size());
+        std::mt19937_64 draw(42);
+        velmora_discord::SdkLock const sdk;
+        for (size_t value = 0; value < velmora_discord::kKnownSecrets; ++value) {
+            std::string secret;
+            for (int at = 0; at < 40; ++at) {
+                secret.push_back(static_cast<char>('A' + draw() % 26));
+            }
+            velmora_discord::rememberKnownSecret(secret);
+        }
+        return 0;
+    });
+}
+
+// What forwardSdkLog does to a line before it writes it, on the SDK's copy of
+// it: its shapes blanked, then the secrets handled. Answers the copy's size.
+BENCH_NATIVE(jint, forwardSdkLogLine)(JNIEnv*, jclass) {
+    g_handedLine.assign(g_sdkLogLine);
+    velmora_discord::blankSecrets(g_handedLine);
+    velmora_discord::blankKnownSecrets(g_handedLine);
+    return static_cast<jint>(g_handedLine.size());
+}
+
+// The copy alone. Answers its size.
+BENCH_NATIVE(jint, copySdkLogLine)(JNIEnv*, jclass) {
+    g_handedLine.assign(g_sdkLogLine);
+    return static_cast<jint>(g_handedLine.size());
+}
+
+// The line as the last call left it, to show both sides made the same bytes.
+BENCH_NATIVE(jbyteArray, handedSdkLogLine)(JNIEnv* env, jclass) {
+    auto const length = static_cast<jsize>(g_handedLine.size());
+    jbyteArray const array = env->NewByteArray(length);
+    if (array != nullptr) {
+        env->SetByteArrayRegion(array, 0, length, reinterpret_cast<jbyte const*>(g_handedLine.data()));
+    }
+    return array;
 }

@@ -11,10 +11,12 @@ namespace velmora_discord {
 // credentials, whatever its scheme; and the values of the fields
 // access_token, refresh_token, id_token, code, code_verifier,
 // client_secret and token, their names in snake or camel case and any case,
-// as JSON string fields (also quoted inside a JSON string, \"name\":\"value\"),
-// or after = or : with or without spaces. A quoted value goes whole, an
-// escaped quote within it too. Each blanked byte becomes '*'. Allocates
-// nothing and takes no lock.
+// also as the last part of a dotted name (oauth2.refresh_token), as JSON
+// string fields (also quoted inside a JSON string once, \"name\":\"value\",
+// or twice, \\\"name\\\"), after = or : with or without spaces, or in a form
+// URL-encoded inside the line (%26name%3Dvalue%26). A value in double or
+// single quotes goes whole, an escaped quote within it too. Each blanked
+// byte becomes '*'. Allocates nothing and takes no lock.
 void blankSecrets(std::string& line) noexcept;
 
 }  // namespace velmora_discord

@@ -1,15 +1,18 @@
 package net.quorvane.Velmora.discord;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.util.List;
+import java.util.regex.Pattern;
 import net.quorvane.Velmora.discord.sim.SimulatedDiscord;
 import org.junit.jupiter.api.Test;
 
 /**
  * The SDK's own warnings as the game's diagnostic stream shows them: every
  * shape a secret takes in an SDK's HTTP and token logs blanked, the rest of
- * the line as it came.
+ * the line as it came; and a secret the library handled blanked where it
+ * comes in no shape, as the rest of a token wrapped onto the next line.
  */
 class SdkLogTest {
     private static final int WARNING = 3;
@@ -32,6 +35,12 @@ class SdkLogTest {
                     "{\"accessToken\":\"**\",\"idToken\":\"**\",\"clientSecret\":\"**\"}"),
             new Shape("{\"refresh_token\":\"ab\\\"cd\",\"scope\":\"s\"}", "{\"refresh_token\":\"******\",\"scope\":\"s\"}"),
             new Shape("token=T0K&token_type=Bearer", "token=***&token_type=Bearer"),
+            new Shape("body=grant_type%3Drefresh_token%26refresh_token%3DRT-enc%26client_id%3D42",
+                    "body=grant_type%3Drefresh_token%26refresh_token%3D******%26client_id%3D42"),
+            new Shape("{\"msg\":\"{\\\"b\\\":\\\"{\\\\\\\"refresh_token\\\\\\\": \\\\\\\"RT-2\\\\\\\"}\\\"}\"}",
+                    "{\"msg\":\"{\\\"b\\\":\\\"{\\\\\\\"refresh_token\\\\\\\": \\\\\\\"****\\\\\\\"}\\\"}\"}"),
+            new Shape("oauth2.refresh_token=RT-dot expires_in=604800", "oauth2.refresh_token=****** expires_in=604800"),
+            new Shape("refresh_token='RT-q1' scope='openid'", "refresh_token='*****' scope='openid'"),
             new Shape("Connection to the gateway lost; reconnecting in 5 s",
                     "Connection to the gateway lost; reconnecting in 5 s"));
 
@@ -44,6 +53,34 @@ class SdkLogTest {
             }
             Road.leaveNoState();
         }
+    }
+
+    private static final String WRAPPED_REQUEST = "POST /api/oauth2/token grant_type=refresh_token&refresh_token=";
+    private static final String WRAPPED_REST = "&client_id=42";
+
+    /**
+     * Signs in, then logs a refresh request whose body an SDK wrapped onto
+     * two lines, with the refresh token the game was handed, split in two.
+     */
+    static final class LogAWrappedBody {
+        public static void main(String[] args) {
+            Road.signInInteractively();
+            String token = Road.takeRefreshToken();
+            assertTrue(token != null && token.length() >= 24, "sign-in handed over no token to split");
+            int half = token.length() / 2;
+            SimulatedDiscord.emitLog(WRAPPED_REQUEST + token.substring(0, half), WARNING, false);
+            SimulatedDiscord.emitLog(token.substring(half) + WRAPPED_REST, WARNING, false);
+            Road.leaveNoState();
+        }
+    }
+
+    @Test
+    void theRestOfATokenWrappedOntoTheNextLineIsBlankedToo() throws Exception {
+        Pattern forwarded = Pattern.compile(Pattern.quote("[DiscordSDK] " + WRAPPED_REQUEST) + "\\*{12,}\n"
+                + Pattern.quote("[DiscordSDK] ") + "\\*{12,}" + Pattern.quote(WRAPPED_REST) + "\n");
+        // Matched, never shown: a failure would otherwise print the token.
+        assertTrue(forwarded.matcher(ChildJvm.diagnosticsOf(LogAWrappedBody.class)).matches(),
+                "the wrapped lines were not forwarded with the whole token blanked");
     }
 
     @Test

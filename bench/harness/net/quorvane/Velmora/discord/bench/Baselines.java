@@ -2,9 +2,9 @@ package net.quorvane.Velmora.discord.bench;
 
 /**
  * The bench-only libvelmora_bench: the bare JNI floor the library is measured
- * against, and the library's own toJavaUtf16 and jstrToUtf8 reached directly.
- * Texts and records are prepared once in native memory, so a timed call
- * converts only.
+ * against, the library's own toJavaUtf16 and jstrToUtf8 reached directly, and
+ * the blanking of the SDK's log lines. Texts, records and the log line are
+ * prepared once in native memory, so a timed call converts or blanks only.
  */
 final class Baselines {
     static {
@@ -57,4 +57,22 @@ final class Baselines {
      * answers dropped, then the same String[] as bareStringArray.
      */
     static native String[] sdkReadsAndBareStringArray();
+
+    /**
+     * Keeps the line as the SDK's log line, and fills the set of secrets the
+     * line is blanked by as a long session does: every slot a token.
+     */
+    static native void prepareSdkLogLine(byte[] line);
+
+    /**
+     * What the library does to a forwarded SDK log line before it writes it,
+     * on a copy of the line as the SDK hands it over; answers the copy's size.
+     */
+    static native int forwardSdkLogLine();
+
+    /** The copy of the line alone, a memcpy into a buffer kept; answers its size. */
+    static native int copySdkLogLine();
+
+    /** The copy of the line as the last of the two calls above left it. */
+    static native byte[] handedSdkLogLine();
 }

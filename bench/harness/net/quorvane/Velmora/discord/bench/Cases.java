@@ -14,6 +14,7 @@ final class Cases {
     static final int FRIENDS = 2000;
 
     private static final int SHORT_TEXT = 32;
+    private static final int SDK_LOG_LINE = 1024;
     private static final int[] TEXT_SIZES = {SHORT_TEXT, 1024, 32 * 1024, 1024 * 1024};
     // Names, statuses and secrets are no longer; a longer text shows its throughput only.
     private static final int LONGEST_TEXT_WITH_GOAL = 1024;
@@ -51,6 +52,7 @@ final class Cases {
         rows.add(status(status));
         rows.add(frame(status));
         rows.addAll(friends());
+        rows.add(sdkLogLine());
         for (Texts.Mix mix : Texts.Mix.values()) {
             for (int size : TEXT_SIZES) {
                 rows.add(conversion(mix, size));
@@ -198,6 +200,35 @@ final class Cases {
                     }
                     return folded;
                 }));
+    }
+
+    // A 1 KiB line of the SDK's HTTP log, with field names and no secret: the
+    // common line, searched whole by both passes and forwarded unchanged.
+    private static Comparison sdkLogLine() {
+        StringBuilder line = new StringBuilder();
+        while (line.length() < SDK_LOG_LINE) {
+            line.append("GET /api/v10/users/@me/relationships 200 OK in 84 ms; expires_in=604800 {\"token_type\": ")
+                    .append("\"Bearer\", \"scope\": \"openid sdk.social_layer_presence\", \"bucket\": \"a4f9c1\"} ");
+        }
+        byte[] logged = Texts.utf8(line.substring(0, SDK_LOG_LINE));
+        Baselines.prepareSdkLogLine(logged);
+        Baselines.forwardSdkLogLine();
+        if (!Arrays.equals(logged, Baselines.handedSdkLogLine())) {
+            throw new IllegalStateException("forwarding changed a line without a secret");
+        }
+        return Comparison.shown("forward a 1 KiB SDK log line", times -> {
+            long folded = 0;
+            for (int i = 0; i < times; ++i) {
+                folded += Baselines.forwardSdkLogLine();
+            }
+            return folded;
+        }, "memcpy of it", times -> {
+            long folded = 0;
+            for (int i = 0; i < times; ++i) {
+                folded += Baselines.copySdkLogLine();
+            }
+            return folded;
+        });
     }
 
     private static Comparison conversion(Texts.Mix mix, int size) {
