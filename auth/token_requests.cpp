@@ -39,6 +39,13 @@ void requestExchange(discordpp::Client& client, CodeExchange const& exchange, To
                     tokenCallback(std::move(answer), exchange.code, exchange.codeVerifier));
 }
 
+void requestRevocation(discordpp::Client& client, uint64_t applicationId, Secret const& token, ResultAnswer answer) {
+    client.RevokeToken(applicationId, token.text(), shielded([answer = std::move(answer), token](ClientResult result) {
+                           runByThePump();
+                           answer(result);
+                       }));
+}
+
 void requestTokenUpdate(discordpp::Client& client, AuthorizationTokenType tokenType, Secret const& accessToken,
                         ResultAnswer answer) {
     std::string lent = accessToken.text();

@@ -1,5 +1,6 @@
-// The requests that bring a session its tokens: the refresh of a refresh
-// token, the exchange of an authorization code, and UpdateToken. Each hands
+// The requests of a session's tokens: the refresh of a refresh token, the
+// exchange of an authorization code, UpdateToken, and the revocation of a
+// grant when the player signs out. Each hands
 // its answer to a callback of the caller's, run by the pump; what a request
 // lends the SDK by reference stays alive until the SDK lets go of its
 // callback, and the texts the SDK answers with are wiped once read.
@@ -36,6 +37,9 @@ struct CodeExchange {
 void requestRefresh(discordpp::Client& client, uint64_t applicationId, Secret const& refreshToken, TokensAnswer answer)
     VELMORA_REQUIRES(g_sdkMutex);
 void requestExchange(discordpp::Client& client, CodeExchange const& exchange, TokensAnswer answer)
+    VELMORA_REQUIRES(g_sdkMutex);
+// Revokes the whole grant token belongs to (any access or refresh token of it).
+void requestRevocation(discordpp::Client& client, uint64_t applicationId, Secret const& token, ResultAnswer answer)
     VELMORA_REQUIRES(g_sdkMutex);
 // The SDK keeps a copy of the access token of its own, its to clear.
 void requestTokenUpdate(discordpp::Client& client, discordpp::AuthorizationTokenType tokenType,

@@ -15,7 +15,7 @@
 #                                 library (tests/check_library_*.cmake)
 #   JNI_INCLUDE_DIRS              jni.h and its platform part
 # and defines velmora_shipped_library(<target>), which links the shipped
-# library so that the loader sees only the twelve natives and the SDK.
+# library so that the loader sees only the natives and the SDK.
 string(TOLOWER "${CMAKE_SYSTEM_NAME}" VELMORA_PLATFORM)
 set(VELMORA_PLATFORM_DIR ${PROJECT_SOURCE_DIR}/bridge/base/platform/${VELMORA_PLATFORM})
 if(NOT EXISTS ${CMAKE_CURRENT_LIST_DIR}/velmora_platform_${VELMORA_PLATFORM}.cmake)

@@ -1,5 +1,5 @@
 // The natives of net.quorvane.Velmora.discord.SocialSdkBackend, the
-// library's whole interface. The receiver is never read, so the game may
+// library's whole interface: the twelve, and nativeSignOut. The receiver is never read, so the game may
 // declare them static or as instance methods.
 #pragma once
 
@@ -26,6 +26,8 @@ JNIEXPORT jboolean JNICALL VELMORA_NATIVE(nativeSendActivityInvite)(JNIEnv* env,
 JNIEXPORT jstring JNICALL VELMORA_NATIVE(nativePollInviteResult)(JNIEnv* env, jobject receiver);
 JNIEXPORT jstring JNICALL VELMORA_NATIVE(nativePollJoinSecret)(JNIEnv* env, jobject receiver);
 JNIEXPORT jobjectArray JNICALL VELMORA_NATIVE(nativeGetFriends)(JNIEnv* env, jobject receiver);
+// Beyond the twelve: a game that does not declare it loses nothing else.
+JNIEXPORT jboolean JNICALL VELMORA_NATIVE(nativeSignOut)(JNIEnv* env, jobject receiver);
 
 }  // extern "C"
 

@@ -1,5 +1,5 @@
-// The natives of the sign-in: the player's click on Connect, and each new
-// refresh token handed to the game.
+// The natives of the sign-in: the player's click on Connect, each new
+// refresh token handed to the game, and the sign-out.
 #include "auth/refresh_handoff.h"
 #include "bridge/discord/sdk_lock.h"
 #include "bridge/jni/boundary.h"
@@ -14,6 +14,14 @@ JNIEXPORT jboolean JNICALL VELMORA_NATIVE(nativeAuthorize)(JNIEnv*, jobject) {
         SdkLock const sdk;
         Session* const session = currentSession();
         return session != nullptr && session->click();
+    }));
+}
+
+JNIEXPORT jboolean JNICALL VELMORA_NATIVE(nativeSignOut)(JNIEnv*, jobject) {
+    return javaBoolean(guardNative(false, [] {
+        SdkLock const sdk;
+        Session* const session = currentSession();
+        return session != nullptr && session->signOut();
     }));
 }
 

@@ -243,10 +243,11 @@ Step playerDeclined(Phase phase) {
             .endAttempt = true};
 }
 
-// A request under way is the library's own, and a connected client needs no
-// sign-in, unless Discord refused its token.
+// A request under way is the library's own, and a client connected with the
+// session's token needs no sign-in, unless Discord refused its token.
 Step click(Phase phase, Facts const& facts) {
-    bool const connected = facts.clientStatus == Status::Ready && phase != Phase::AskedThePlayer;
+    bool const connected =
+        facts.clientStatus == Status::Ready && (signedIn(phase) || facts.tokenTaken) && phase != Phase::AskedThePlayer;
     if (facts.pending != TokenRequest::None || connected) {
         return {.next = phase, .refuse = true};
     }
@@ -255,6 +256,24 @@ Step click(Phase phase, Facts const& facts) {
     return {.next = waitsForThePlayer ? Phase::AuthorizationWaiting : phase,
             .text = text::kOpeningAuthorization,
             .startAuthorization = true};
+}
+
+// The player signs out: the session forgets its sign-in at once, whatever
+// it was doing; the session revokes the grant at Discord meanwhile. A
+// session with nothing to sign out of refuses.
+Step signOut(Phase phase, Facts const& facts) {
+    bool const nothing = phase == Phase::NoSignIn && !facts.tokenTaken && !facts.holdsRefreshToken &&
+                         facts.pending == TokenRequest::None && !facts.attemptWaiting;
+    if (nothing) {
+        return {.next = phase, .refuse = true};
+    }
+    return {.next = Phase::NoSignIn,
+            .text = text::kAuthorizationRequired,
+            .endRequest = true,
+            .forgetRefreshToken = true,
+            .endAttempt = true,
+            .stopReconnecting = true,
+            .stopWatching = true};
 }
 
 Step clickFailed(Phase phase) {
@@ -291,6 +310,8 @@ Step step(Phase phase, Event event, Facts const& facts) {
             return closed(phase, facts, true);
         case Event::DisconnectedUnasked:
             return disconnectedUnasked(phase);
+        case Event::DisconnectedBySignOut:
+            return {.next = phase, .stopWatching = true};
         case Event::TokenExpiring:
             return tokenExpiring(phase, facts);
         case Event::TokensIssued:
@@ -324,6 +345,8 @@ Step step(Phase phase, Event event, Facts const& facts) {
             return {.next = phase, .resend = true};
         case Event::PresenceChanged:
             return {.next = phase};
+        case Event::SignOut:
+            return signOut(phase, facts);
     }
     return {.next = phase};
 }
@@ -372,6 +395,8 @@ std::string_view eventName(Event event) {
             return "DisconnectedAsked";
         case Event::DisconnectedUnasked:
             return "DisconnectedUnasked";
+        case Event::DisconnectedBySignOut:
+            return "DisconnectedBySignOut";
         case Event::TokenExpiring:
             return "TokenExpiring";
         case Event::TokensIssued:
@@ -404,6 +429,8 @@ std::string_view eventName(Event event) {
             return "TokenRequestDue";
         case Event::PresenceChanged:
             return "PresenceChanged";
+        case Event::SignOut:
+            return "SignOut";
     }
     return "?";
 }

@@ -50,6 +50,7 @@ enum class Event : uint8_t {
     Closed,               // Disconnected: UnexpectedClose (Discord closed the session)
     DisconnectedAsked,    // Disconnected: None, after the library ended a reconnect
     DisconnectedUnasked,  // Disconnected: None, nobody asked for it
+    DisconnectedBySignOut,  // Disconnected: None, after the player signed out
     TokenExpiring,        // the SDK's token-expiration callback
     // Answers to the pending refresh or code exchange.
     TokensIssued,  // with an access token
@@ -72,6 +73,8 @@ enum class Event : uint8_t {
     TokenRequestDue,
     // The game asks for another presence: the presence queue's own, nothing here.
     PresenceChanged,
+    // The player signs out (nativeSignOut).
+    SignOut,
 };
 inline constexpr Event kEveryEvent[] = {
     Event::Ready,
@@ -81,6 +84,7 @@ inline constexpr Event kEveryEvent[] = {
     Event::Closed,
     Event::DisconnectedAsked,
     Event::DisconnectedUnasked,
+    Event::DisconnectedBySignOut,
     Event::TokenExpiring,
     Event::TokensIssued,
     Event::TokenAgain,
@@ -97,6 +101,7 @@ inline constexpr Event kEveryEvent[] = {
     Event::StuckConnectionDue,
     Event::TokenRequestDue,
     Event::PresenceChanged,
+    Event::SignOut,
 };
 std::string_view eventName(Event event);
 

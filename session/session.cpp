@@ -40,7 +40,7 @@ void forwardSdkLog(std::string message, discordpp::LoggingSeverity severity) {
     }
 }
 
-Event eventOf(Client::Status status, Client::Error error, bool asked) {
+Event eventOf(Client::Status status, Client::Error error, Event disconnectedNone) {
     switch (status) {
         case Client::Status::Ready:
             return Event::Ready;
@@ -51,7 +51,7 @@ Event eventOf(Client::Status status, Client::Error error, bool asked) {
                 case Client::Error::UnexpectedClose:
                     return Event::Closed;
                 case Client::Error::None:
-                    return asked ? Event::DisconnectedAsked : Event::DisconnectedUnasked;
+                    return disconnectedNone;
                 default:
                     return Event::Dropped;
             }
@@ -85,10 +85,14 @@ std::shared_ptr<Session> Session::start(uint64_t applicationId, std::string cons
 
 Session::Session(Made, uint64_t applicationId) : client_(std::make_shared<Client>()), applicationId_(applicationId) {}
 
+// Revocations not done yet go with it: no client is left to send them.
 Session::~Session() {
     heldRefreshToken_.wipe();
     pending_.wipe();
     attempt_.codeVerifier.wipe();
+    for (Revocation const& revocation : revocations_) {
+        revocation.token.wipe();
+    }
     forgetInviteOutcome();
     forgetJoinSecrets();
 }
@@ -206,8 +210,14 @@ void Session::carryOut(Step const& step) {
 }
 
 void Session::onStatusChanged(Client::Status status, Client::Error error) {
-    bool const asked = status == Client::Status::Disconnected && std::exchange(disconnectAsked_, false);
-    Event const event = eventOf(status, error, asked);
+    DisconnectAsker asker = DisconnectAsker::Nobody;
+    if (status == Client::Status::Disconnected) {
+        asker = std::exchange(disconnectAsked_, DisconnectAsker::Nobody);
+    }
+    Event const disconnectedNone = asker == DisconnectAsker::SignOut           ? Event::DisconnectedBySignOut
+                                   : asker == DisconnectAsker::StuckConnection ? Event::DisconnectedAsked
+                                                                               : Event::DisconnectedUnasked;
+    Event const event = eventOf(status, error, disconnectedNone);
     handle(event);
     if (event == Event::Ready) {
         atReady();
@@ -224,11 +234,11 @@ void Session::connect() {
 }
 
 void Session::endLongReconnect() {
-    disconnectAsked_ = true;
+    disconnectAsked_ = DisconnectAsker::StuckConnection;
     try {
         client_->Disconnect();
     } catch (...) {
-        disconnectAsked_ = false;
+        disconnectAsked_ = DisconnectAsker::Nobody;
         due_.arm(Due::StuckConnection, kDisconnectAgain);
     }
 }
@@ -274,6 +284,9 @@ void Session::runDueWorkNow() {
                     break;
                 case Due::InviteDeadline:
                     sendOverdueInvites();
+                    break;
+                case Due::Revocation:
+                    sendRevocation();
                     break;
             }
         } catch (...) {

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,10 @@ public:
 
     // The player clicks Connect; whether a sign-in started.
     bool click() VELMORA_REQUIRES(g_sdkMutex);
+    // The player signs out: the sign-in is forgotten at once, the grant
+    // revoked at Discord from the pump; false when there is nothing to sign
+    // out of.
+    bool signOut() VELMORA_REQUIRES(g_sdkMutex);
     void askPresence(PresenceRequest request) VELMORA_REQUIRES(g_sdkMutex);
     // An invite to userId from a Ready client, once the presence the game
     // asked for is at Discord (or has waited its longest).
@@ -90,6 +95,22 @@ private:
         discordpp::AuthorizationTokenType tokenType = discordpp::AuthorizationTokenType::Bearer;
 
         void wipe() const noexcept;
+    };
+
+    // Who asked for the Disconnected that comes next.
+    enum class DisconnectAsker : uint8_t { Nobody, StuckConnection, SignOut };
+
+    // What requests sent under one sign-in share: whether the player signed
+    // out since, which makes their late answers' tokens revoked, not handed on.
+    struct SignInMark {
+        bool signedOut = false;
+    };
+
+    // A grant to revoke, and its tries.
+    struct Revocation {
+        Secret token;
+        Retries retries{};
+        int tries = 0;
     };
 
     // The player's interactive attempt that waits for the player's answer.
@@ -140,6 +161,12 @@ private:
     void sendWaitingInvites(std::vector<uint64_t> const& userIds) VELMORA_REQUIRES(g_sdkMutex);
     void sendOverdueInvites() VELMORA_REQUIRES(g_sdkMutex);
 
+    // The sign-out's.
+    void revokeLater(Secret token) VELMORA_REQUIRES(g_sdkMutex);
+    void sendRevocation() VELMORA_REQUIRES(g_sdkMutex);
+    void onRevoked(uint64_t serial, discordpp::ClientResult const& result) VELMORA_REQUIRES(g_sdkMutex);
+    void revocationEnded() VELMORA_REQUIRES(g_sdkMutex);
+
     void runDueWorkNow() VELMORA_REQUIRES(g_sdkMutex);
 
     std::shared_ptr<discordpp::Client> client_ VELMORA_GUARDED_BY(g_sdkMutex);
@@ -158,8 +185,13 @@ private:
     int dropsInARow_ VELMORA_GUARDED_BY(g_sdkMutex) = 0;
     // The SDK took a token of this session's, and Discord refused none since.
     bool tokenTaken_ VELMORA_GUARDED_BY(g_sdkMutex) = false;
-    // The library ended a reconnect: the Disconnected that follows is its own.
-    bool disconnectAsked_ VELMORA_GUARDED_BY(g_sdkMutex) = false;
+    DisconnectAsker disconnectAsked_ VELMORA_GUARDED_BY(g_sdkMutex) = DisconnectAsker::Nobody;
+    std::shared_ptr<SignInMark> signIn_ VELMORA_GUARDED_BY(g_sdkMutex) = std::make_shared<SignInMark>();
+    // The grants the player signed out of, oldest first; the first is with
+    // Discord or waits for its next try.
+    std::deque<Revocation> revocations_ VELMORA_GUARDED_BY(g_sdkMutex);
+    uint64_t revocationSerial_ VELMORA_GUARDED_BY(g_sdkMutex) = 0;
+    bool revocationInFlight_ VELMORA_GUARDED_BY(g_sdkMutex) = false;
 
     PresenceQueue presence_ VELMORA_GUARDED_BY(g_sdkMutex);
     Retries presenceRetries_ VELMORA_GUARDED_BY(g_sdkMutex);

@@ -102,11 +102,20 @@ void Session::sendPending() {
     std::weak_ptr<Session> const weak = weak_from_this();
     // A refresh token Discord issued goes to the game whatever follows, also
     // when the session has gone meanwhile: Discord spent the one it replaces.
-    TokensAnswer const answer = [weak, serial](ClientResult const& result, IssuedTokens tokens) {
+    // Once the player signed out, the grant it belongs to is revoked instead
+    // (with no session left, no client can: its tokens are only wiped).
+    TokensAnswer const answer = [weak, serial, mark = signIn_](ClientResult const& result, IssuedTokens tokens) {
         runByThePump();
         rememberKnownSecret(tokens.refreshToken.text());
+        auto const session = weak.lock();
+        if (mark->signedOut) {
+            if (session) {
+                session->revokeLater(!tokens.refreshToken.empty() ? tokens.refreshToken : tokens.accessToken);
+            }
+            return;
+        }
         offerRefreshToken(tokens.refreshToken);
-        if (auto const session = weak.lock()) {
+        if (session) {
             session->onTokens(serial, result, std::move(tokens));
         }
     };

@@ -1,6 +1,6 @@
 # Checks a built libvelmora_discord.so: its dynamic symbol table defines
-# exactly the twelve natives as global symbols, its RUNPATH (or RPATH) is
-# exactly $ORIGIN, and it needs libdiscord_partner_sdk.so. With GLIBC_FLOOR
+# exactly the twelve natives and nativeSignOut as global symbols, its
+# RUNPATH (or RPATH) is exactly $ORIGIN, and it needs libdiscord_partner_sdk.so. With GLIBC_FLOOR
 # (e.g. 2.31) it also needs no glibc symbol version above it and nothing of
 # the C++ runtime (no GLIBCXX_ or CXXABI_ version, no libstdc++.so), so it
 # loads on a player's Linux of that glibc whatever its libstdc++.
@@ -99,7 +99,7 @@ if(problems)
     list(JOIN problems "\n  " report)
     message(FATAL_ERROR "${LIBRARY}:\n  ${report}")
 endif()
-message(STATUS "${LIBRARY}: twelve natives exported, runpath $ORIGIN, needs libdiscord_partner_sdk.so")
+message(STATUS "${LIBRARY}: the natives exported, runpath $ORIGIN, needs libdiscord_partner_sdk.so")
 if(GLIBC_FLOOR)
     list(REMOVE_DUPLICATES needed_versions)
     message(STATUS "needs glibc ${GLIBC_FLOOR} at most and no C++ runtime: [${needed_versions}]")

@@ -1,7 +1,8 @@
 # Checks a built velmora_discord.dll: its export table names exactly the
-# twelve natives, and its import table names only Windows' own DLLs and
-# discord_partner_sdk.dll, which it needs: the C++ runtime, libgcc and
-# winpthreads are linked in, so no DLL of MinGW's must travel with it.
+# twelve natives and nativeSignOut, and its import table names only
+# Windows' own DLLs and discord_partner_sdk.dll, which it needs: the C++
+# runtime, libgcc and winpthreads are linked in, so no DLL of MinGW's must
+# travel with it.
 #   cmake -DLIBRARY=<dll> -DOBJDUMP=<x86_64-w64-mingw32-objdump> -P check_library_pe.cmake
 cmake_policy(VERSION 3.25)
 
@@ -57,4 +58,4 @@ if(problems)
     list(JOIN problems "\n  " report)
     message(FATAL_ERROR "${LIBRARY}:\n  ${report}")
 endif()
-message(STATUS "${LIBRARY}: twelve natives exported, imports [${imported}]")
+message(STATUS "${LIBRARY}: the natives exported, imports [${imported}]")

@@ -93,9 +93,9 @@ TEST(ConnectionTable, EveryStepKeepsTheTablesPromises) {
                 if (next.text != nullptr) {
                     EXPECT_TRUE(std::ranges::find(text::kEvery, std::string(next.text)) != std::end(text::kEvery));
                 }
-                // Only a click is refused, and a refused click changes nothing.
+                // Only a click or a sign-out is refused, and a refusal changes nothing.
                 if (next.refuse) {
-                    EXPECT_EQ(event, Event::Click);
+                    EXPECT_TRUE(event == Event::Click || event == Event::SignOut);
                     EXPECT_EQ(next.next, phase);
                     EXPECT_EQ(next.text, nullptr);
                 }
@@ -127,9 +127,17 @@ TEST(ConnectionTable, EveryStepKeepsTheTablesPromises) {
                                       facts.pending != TokenRequest::Exchange;
                 bool const endedByDiscord = event == Event::TokenRefused || event == Event::TokenEnded ||
                                             event == Event::TokenUpdateFailed || event == Event::DisconnectedUnasked;
-                if (mendable && !endedByDiscord) {
+                bool const endedByThePlayer = event == Event::SignOut;
+                if (mendable && !endedByDiscord && !endedByThePlayer) {
                     EXPECT_TRUE(next.next != Phase::NoSignIn && next.next != Phase::AskedThePlayer)
                         << "goes to " << velmora_discord::phaseName(next.next);
+                }
+                // A sign-out leaves nothing under way: the player starts afresh.
+                if (event == Event::SignOut && !next.refuse) {
+                    EXPECT_EQ(next.next, Phase::NoSignIn);
+                    EXPECT_TRUE(next.endRequest && next.forgetRefreshToken && next.endAttempt);
+                    EXPECT_EQ(next.send, TokenRequest::None);
+                    EXPECT_FALSE(next.connect || next.reconnectLater);
                 }
                 // A click starts a sign-in or is refused; nothing else starts one.
                 EXPECT_EQ(next.startAuthorization, event == Event::Click && !next.refuse);

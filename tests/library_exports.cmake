@@ -1,11 +1,12 @@
 # What the checks of a built library share (check_library_abi.cmake for
-# Linux, check_library_pe.cmake for Windows): the twelve natives it must
-# export, and the problem a different list of exports makes.
+# Linux, check_library_pe.cmake for Windows): the twelve natives and
+# nativeSignOut it must export, and the problem a different list of exports
+# makes.
 
 set(natives
     nativeInit nativeRunCallbacks nativeShutdown nativeSocialStatus nativeAuthorize nativeTakeRefreshToken
     nativeUpdatePresence nativeClearPresence nativeSendActivityInvite nativePollInviteResult
-    nativePollJoinSecret nativeGetFriends)
+    nativePollJoinSecret nativeGetFriends nativeSignOut)
 set(expected)
 foreach(native IN LISTS natives)
     list(APPEND expected "Java_net_quorvane_Velmora_discord_SocialSdkBackend_${native}")

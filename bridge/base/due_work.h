@@ -36,8 +36,9 @@ enum class Due : std::size_t {
     TokenRequest,     // the sign-in's refresh, exchange or token update goes (again)
     PresenceSlot,     // the presence's next request goes
     InviteDeadline,   // an invite that waited its longest for the presence goes
+    Revocation,       // a signed-out grant is revoked (again)
 };
-inline constexpr std::size_t kDueWorkKinds = 5;
+inline constexpr std::size_t kDueWorkKinds = 6;
 
 // One due time per kind; arming a kind again replaces its time.
 class DueWork {

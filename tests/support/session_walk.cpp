@@ -139,6 +139,8 @@ char const* happeningName(Happening happening) {
             return "Init";
         case Happening::Shutdown:
             return "Shutdown";
+        case Happening::SignOut:
+            return "SignOut";
     }
     return "?";
 }
@@ -321,6 +323,11 @@ void SessionWalk::happen(Happening happening) {
             mayNeedThePlayer_ = true;
             shutdown();
             break;
+        case Happening::SignOut:
+            mayNeedThePlayer_ = true;
+            VELMORA_NATIVE(nativeSignOut)(env, nullptr);
+            pump();
+            break;
     }
     takeRefreshTokens();
 }
@@ -378,6 +385,7 @@ void SessionWalk::expectEveryPromiseKept() {
         << "a refresh token Discord issued was lost";
     EXPECT_EQ(std::set<std::string>(taken_.begin(), taken_.end()).size(), taken_.size())
         << "a refresh token was handed out twice";
+
     std::set<std::string> refreshed;
     for (velmora_sim::Call const& refresh : velmora_sim::journalOf(Op::RefreshToken)) {
         refreshed.insert(refresh.args.at("refreshToken"));

@@ -53,6 +53,7 @@ enum class Happening {
     PresenceChanged,
     Init,
     Shutdown,
+    SignOut,
 };
 inline constexpr Happening kEveryHappening[] = {
     Happening::StatusReady,
@@ -72,6 +73,7 @@ inline constexpr Happening kEveryHappening[] = {
     Happening::PresenceChanged,
     Happening::Init,
     Happening::Shutdown,
+    Happening::SignOut,
 };
 char const* happeningName(Happening happening);
 

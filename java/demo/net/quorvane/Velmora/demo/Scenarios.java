@@ -76,6 +76,8 @@ final class Scenarios {
                     Need.SIGNED_IN, this::droppedConnection),
             new Scenario("token-renewal", "a week into the session, the token is renewed without a flicker",
                     Need.SIGNED_IN, this::tokenRenewal),
+            new Scenario("sign-out", "the player disconnects Discord in the settings, and connects it again",
+                    Need.SIGNED_IN, this::signOut),
             new Scenario("second-start", "the next start restores the saved session", Need.SAVED_SESSION,
                     this::secondStart),
             new Scenario("offline-start", "a start without a network, which connects once it is back",
@@ -230,6 +232,25 @@ final class Scenarios {
         require(loop.statusChanges() == statusChanges && CONNECTED.equals(loop.statusLine()),
                 "the status line changed while the token was renewed");
         transcript.event(Actor.GAME, "the status line read \"" + CONNECTED + "\" at every frame");
+    }
+
+    private void signOut() {
+        String stored = tokenStore.load();
+        transcript.event(Actor.PLAYER, "clicks \"Disconnect Discord\" in the settings");
+        boolean signedOut = SocialSdkBackend.nativeSignOut();
+        transcript.event(Actor.GAME, "nativeSignOut -> " + signedOut);
+        require(signedOut, "nativeSignOut found nothing to sign out of");
+        expectStatus(AUTHORIZATION_REQUIRED);
+        require(SimulatedDiscord.lastActivity() == null, "Discord still shows the player's activity");
+        tokenStore.discard();
+        require(!tokenStore.holdsSession(), "the signed-out session is still saved");
+        transcript.event(Actor.STORE, "saved session deleted: Discord revokes it");
+        int revoked = SimulatedDiscord.revokedGrants();
+        loop.runUntil("the grant revoked at Discord", 1, () -> SimulatedDiscord.revokedGrants() == revoked + 1);
+        require(SimulatedDiscord.tokenRevoked(stored), "the signed-out session's grant was not revoked");
+        transcript.event(Actor.DISCORD, "revoked the grant: the deleted token would restore nothing");
+        transcript.event(Actor.PLAYER, "connects Discord again");
+        signInInteractively();
     }
 
     private void secondStart() {

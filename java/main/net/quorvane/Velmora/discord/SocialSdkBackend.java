@@ -1,7 +1,8 @@
 package net.quorvane.Velmora.discord;
 
 /**
- * The game's way to Discord: the twelve natives of libvelmora_discord.
+ * The game's way to Discord: the natives of libvelmora_discord, the twelve
+ * and {@link #nativeSignOut()}.
  *
  * <p>No native waits for Discord. What needs Discord finishes later, inside
  * {@link #nativeRunCallbacks()}, and the game learns the outcome by polling.
@@ -182,4 +183,25 @@ public final class SocialSdkBackend {
      * @return the friend records; empty when the client is not connected
      */
     public static native String[] nativeGetFriends();
+
+    /**
+     * Signs the player out of Discord in the game, as a settings button
+     * "Disconnect Discord" does: at once the library forgets the sign-in (its
+     * refresh token wiped, an authorization still waiting aborted), clears the
+     * presence at Discord, disconnects the client, and the status line reads
+     * "Discord authorization required", so that {@link #nativeAuthorize()}
+     * starts a fresh sign-in. From later pumps it revokes the player's grant
+     * at Discord, which ends every access and refresh token of it: the refresh
+     * token the game stored will not restore a session again, so delete it.
+     * A refresh or code exchange that answers after the sign-out hands no
+     * token to the game; its tokens are revoked too.
+     *
+     * <p>Beyond the twelve natives: a game that declares this class itself may
+     * leave it out and loses nothing else.
+     *
+     * @return true when there was a sign-in to sign out of (signed in, or a
+     *     sign-in or restore under way); false, with nothing changed, without
+     *     a client or with nothing to sign out of
+     */
+    public static native boolean nativeSignOut();
 }

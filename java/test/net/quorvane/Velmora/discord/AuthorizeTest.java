@@ -95,10 +95,7 @@ class AuthorizeTest {
                         (Runnable) () -> Road.init(SimulatedDiscord.mintRefreshToken())),
                 arguments("the code is being exchanged", (Runnable) () -> authorizeAndPump(1)),
                 arguments("the new token is being applied", (Runnable) () -> authorizeAndPump(2)),
-                arguments("the client is ready", (Runnable) () -> {
-                    Road.init();
-                    SimulatedDiscord.forceStatus(Road.CLIENT_READY);
-                }));
+                arguments("the client is connected", (Runnable) Road::signInInteractively));
     }
 
     @ParameterizedTest(name = "{0}")
