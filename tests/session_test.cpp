@@ -832,7 +832,8 @@ TEST_P(RoadFailure, EndsOrIsTriedAgainAsTheFailureIsClassified) {
 
     int const triesInAll =
         failure.kind == FailureKind::Unclear ? velmora_discord::kMostUnclearTries : kFailuresInARow + 1;
-    while (calls(request()) < size_t(triesInAll)) {
+    for (int waits = 0; calls(request()) < size_t(triesInAll); ++waits) {
+        ASSERT_LT(waits, triesInAll) << "not tried again within the longest backoff";
         pump();
         expectTriedAgainLater();
         waitAndPump(kPastTheLongestBackoff);
