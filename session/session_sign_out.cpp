@@ -47,7 +47,9 @@ bool Session::signOut() {
     } catch (...) {
     }
     try {
-        for (size_t invite = 0; invite < presence_.takeOverdueInvites(DueClock::time_point::max()).size(); ++invite) {
+        // Invites waiting for the presence would find no activity to join.
+        size_t const waiting = presence_.takeOverdueInvites(DueClock::time_point::max()).size();
+        for (size_t invite = 0; invite < waiting; ++invite) {
             storeInviteOutcome(false);
         }
         // At once, and again through the queue once a request still with
