@@ -6,7 +6,7 @@
 
 # The header of the status line's texts, named here only.
 set(VELMORA_STATUS_TEXTS_HEADER ${PROJECT_SOURCE_DIR}/session/status_texts.h)
-set(VELMORA_INVITE_TEXTS_HEADER ${PROJECT_SOURCE_DIR}/presence/invite_texts.h)
+set(VELMORA_INVITE_TEXTS_HEADER ${PROJECT_SOURCE_DIR}/presence/invites.h)
 
 # The texts of header: <prefix>_NAMES, their names (kNotSignedIn becomes
 # NOT_SIGNED_IN), and <prefix>_LITERAL_<name>, each one's string literal.

@@ -3,7 +3,6 @@
 #include "bridge/base/mailbox.h"
 #include "bridge/base/no_destructor.h"
 #include "bridge/discord/shielded.h"
-#include "presence/invite_texts.h"
 
 namespace velmora_discord {
 namespace {

@@ -9,6 +9,14 @@
 #include "bridge/discord/sdk_lock.h"
 #include "discordpp.h"
 
+// The outcomes of an invite the game polls, as they stand; all ASCII.
+namespace velmora_discord::invite_text {
+
+inline constexpr char kInviteSent[] = "Discord sent the activity invite";
+inline constexpr char kInviteRejected[] = "Discord rejected the invite; check friendship and game joinability";
+
+}  // namespace velmora_discord::invite_text
+
 namespace velmora_discord {
 
 // Sends the game's invite to userId; answered tells whether Discord sent it.

@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "game_calls.h"
-#include "presence/invite_texts.h"
+#include "presence/invites.h"
 #include "session/status_texts.h"
 
 namespace velmora_stress {
