@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <barrier>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,7 +94,8 @@ void holdFor(Hold hold, int entry) {
             break;
         }
         case Hold::Sleep:
-            std::this_thread::sleep_for(100us);
+            // A millisecond: MinGW's sleep_for returns at once below that.
+            std::this_thread::sleep_for(1ms);
             break;
     }
 }
@@ -105,7 +108,35 @@ struct Crowd {
     Hold hold;
 };
 
+void PrintTo(Crowd const& crowd, std::ostream* out) { *out << crowd.name; }
+
 class SdkMutexCrowd : public testing::TestWithParam<Crowd> {};
+
+// Lets a round start once every thread has come to it. On the platform's
+// mutex and condition variable: MinGW's std::barrier hangs under Wine.
+class RoundStart {
+public:
+    explicit RoundStart(int threads) : threads_(threads) {}
+
+    void arriveAndWait() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        int const round = round_;
+        if (++arrived_ == threads_) {
+            arrived_ = 0;
+            ++round_;
+            started_.notify_all();
+            return;
+        }
+        started_.wait(lock, [&] { return round_ != round; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable started_;
+    int const threads_;
+    int arrived_ = 0;
+    int round_ = 0;
+};
 
 // The threads come to the lock together, round after round; a round ends
 // when every thread has been in, and nobody comes to the lock until the
@@ -114,7 +145,7 @@ class SdkMutexCrowd : public testing::TestWithParam<Crowd> {};
 TEST_P(SdkMutexCrowd, EveryThreadGetsInEveryRound) {
     Crowd const crowd = GetParam();
     velmora_discord::SdkMutex mutex;
-    std::barrier roundStart(crowd.threads);
+    RoundStart roundStart(crowd.threads);
     long entered = 0;  // guarded by mutex
     std::atomic<int> inside{0};
     std::atomic<bool> overlapped{false};
@@ -122,7 +153,7 @@ TEST_P(SdkMutexCrowd, EveryThreadGetsInEveryRound) {
     for (int thread = 0; thread < crowd.threads; ++thread) {
         threads.emplace_back([&, thread] {
             for (int round = 0; round < crowd.rounds; ++round) {
-                roundStart.arrive_and_wait();
+                roundStart.arriveAndWait();
                 for (int entry = 0; entry < crowd.entriesPerRound; ++entry) {
                     mutex.lock();
                     if (inside.fetch_add(1) != 0) {
@@ -148,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Crowds, SdkMutexCrowd,
                                          Crowd{"ThirtyTwoRacing", 32, 200, 4, Hold::Nothing},
                                          Crowd{"SixteenYielding", 16, 200, 4, Hold::Yield},
                                          Crowd{"EightFallingAsleepAsTheHolderLetsGo", 8, 1000, 1, Hold::AboutTheSpin},
-                                         Crowd{"EightAsleepBehindEachHolder", 8, 50, 2, Hold::Sleep}),
+                                         Crowd{"EightAsleepBehindEachHolder", 8, 25, 2, Hold::Sleep}),
                          [](testing::TestParamInfo<Crowd> const& crowd) { return std::string(crowd.param.name); });
 
 // A thread woken for the lock is only given its chance: one that finds the
@@ -212,7 +243,6 @@ TEST_P(SdkMutexBesideRetakers, APassedOverWaiterIsHandedTheLockWithinAFewRetakes
             for (bool done = false; !done;) {
                 mutex.lock();
                 retakesSeen.store(++retakes);
-                retakesSeen.notify_all();
                 done = waiterIn || retakes >= kGiveUpAfter;
                 std::this_thread::sleep_for(2ms);
                 mutex.unlock();
@@ -220,7 +250,9 @@ TEST_P(SdkMutexBesideRetakers, APassedOverWaiterIsHandedTheLockWithinAFewRetakes
         });
     }
     // Comes while the re-takers take turns.
-    retakesSeen.wait(0);
+    while (retakesSeen.load() == 0) {
+        std::this_thread::yield();
+    }
     int const retakesAtArrival = retakesSeen.load();
     mutex.lock();
     waiterIn = true;

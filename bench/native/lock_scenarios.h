@@ -151,8 +151,9 @@ std::vector<long long> waitsBesideRetaker(int trials, std::chrono::microseconds 
         }
     });
     for (int trial = 0; trial < trials; ++trial) {
-        // Arrivals spread over the re-taker's cycle.
-        std::this_thread::sleep_for(std::chrono::microseconds(200 + 37 * (trial % 7)));
+        // Arrivals spread over the re-taker's cycle, after a while of work
+        // (not a sleep: MinGW's sleep_for returns at once below a millisecond).
+        busyFor(std::chrono::microseconds(200 + 37 * (trial % 7)));
         Clock::time_point const arrived = Clock::now();
         lock.lock();
         Clock::time_point const inside = Clock::now();
