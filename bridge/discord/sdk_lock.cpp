@@ -1,5 +1,6 @@
 #include "bridge/discord/sdk_lock.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "bridge/base/platform.h"
@@ -25,12 +26,22 @@ constexpr uint32_t kPassedOverSleepers = ~(kPassedOverSleeper - 1U);
 // the lock held while nobody sleeps on it waits that long awake, so it is in
 // the moment the holder lets go, and only then sleeps.
 constexpr std::chrono::microseconds kLongestSpin{50};
-constexpr int kPausesBetweenClockReads = 32;
+constexpr int kLooksBetweenClockReads = 32;
+// A thread that waits awake looks at the lock less and less often: each
+// look takes the lock's cache line from the holder, which would otherwise
+// lose it on every release to a waiter on another processor.
+constexpr int kMostPausesBetweenLooks = 16;
 
 // How long a thread may be passed over before a release hands it the lock.
 // A waiter beside a tight re-taker is then in within about this, one hold
 // and a wake, well inside a millisecond.
 constexpr std::chrono::nanoseconds kLongestPassedOver = std::chrono::microseconds{500};
+// Reading the clock costs about as much as a lock and unlock, so a release
+// reads it only where a passed-over thread is first seen, where it wakes a
+// sleeper anyway, and otherwise every so many releases: threads that take
+// the lock in a tight loop read it seldom, and a hand-off comes at most
+// that many releases late.
+constexpr uint32_t kReleasesBetweenClockReads = 16;
 
 bool passedOverWaits(uint32_t state) { return (state & (kPassedOverSleepers | kPassedOverWakeOnItsWay)) != 0; }
 
@@ -73,9 +84,11 @@ void SdkMutex::lockContended() noexcept {
 }
 
 bool SdkMutex::spinWhileHeld() noexcept {
-    auto const giveUpAt = std::chrono::steady_clock::now() + kLongestSpin;
-    for (;;) {
-        for (int pause = 0; pause < kPausesBetweenClockReads; ++pause) {
+    // Most spins end within the first looks, before the clock is read at all.
+    std::chrono::steady_clock::time_point giveUpAt;
+    int pausesBetweenLooks = 1;
+    for (bool firstLooks = true;; firstLooks = false) {
+        for (int look = 0; look < kLooksBetweenClockReads; ++look) {
             uint32_t state = state_.load(std::memory_order_relaxed);
             if ((state & kLocked) == 0) {
                 if (state_.compare_exchange_weak(state, state | kLocked, std::memory_order_acquire,
@@ -87,9 +100,15 @@ bool SdkMutex::spinWhileHeld() noexcept {
                 // Others sleep already: waiting awake would only keep their processors from them.
                 return false;
             }
-            relaxCpu();
+            for (int pause = 0; pause < pausesBetweenLooks; ++pause) {
+                relaxCpu();
+            }
+            pausesBetweenLooks = std::min(2 * pausesBetweenLooks, kMostPausesBetweenLooks);
         }
-        if (std::chrono::steady_clock::now() >= giveUpAt) {
+        auto const now = std::chrono::steady_clock::now();
+        if (firstLooks) {
+            giveUpAt = now + kLongestSpin;
+        } else if (now >= giveUpAt) {
             return false;
         }
     }
@@ -145,16 +164,21 @@ void SdkMutex::tookLock(uint32_t state) noexcept {
 void SdkMutex::unlockContended(uint32_t state) noexcept {
     int64_t const since = passedOverSince_;
     int64_t now = kNobodyPassedOver;
+    ++releasesSinceClockRead_;
     for (;;) {
         // Written while still inside, before the exchange that lets go.
         bool const passedOver = passedOverWaits(state);
-        if (passedOver && now == kNobodyPassedOver) {
+        if (passedOver && now == kNobodyPassedOver &&
+            (since == kNobodyPassedOver || (state & kWakeOnItsWay) == 0 ||
+             releasesSinceClockRead_ >= kReleasesBetweenClockReads)) {
             now = nowNanos();
+            releasesSinceClockRead_ = 0;
         }
         int64_t const firstSeen = !passedOver ? kNobodyPassedOver : since == kNobodyPassedOver ? now : since;
         uint32_t next = state & ~kLocked;
         std::atomic<uint32_t>* wakes = nullptr;
-        if ((state & kPassedOverSleepers) != 0 && now - firstSeen >= kLongestPassedOver.count()) {
+        if ((state & kPassedOverSleepers) != 0 && now != kNobodyPassedOver &&
+            now - firstSeen >= kLongestPassedOver.count()) {
             // Stays locked, for the passed-over sleeper the wake reaches; the
             // next one's time counts from here.
             passedOverSince_ = now;

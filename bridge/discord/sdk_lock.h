@@ -18,7 +18,8 @@
 //
 // Taking it when nobody is inside is one atomic read-modify-write, letting
 // it go when nobody waits another; the clock is read only by a thread that
-// waits, or that lets go while a passed-over thread waits.
+// waits, or, now and then, by one that lets go while a passed-over thread
+// waits.
 #pragma once
 
 #include <atomic>
@@ -78,6 +79,8 @@ private:
     // When a release first saw a passed-over sleeper (steady clock, ns), or
     // kNobodyPassedOver. Read and written only by the thread inside.
     int64_t passedOverSince_ = kNobodyPassedOver;
+    // Contended releases since one read the clock. Also the inside thread's.
+    uint32_t releasesSinceClockRead_ = 0;
 };
 
 extern SdkMutex g_sdkMutex;
