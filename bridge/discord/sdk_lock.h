@@ -11,8 +11,9 @@
 // while the one woken before is still on its way. A woken thread that finds
 // the lock taken again has been passed over: it sleeps again, ahead of those
 // never passed over, and once a thread has been passed over for half a
-// millisecond the next release hands the lock to it directly, so a thread
-// that re-takes the lock in a tight loop cannot keep it out. A thread that
+// millisecond a release hands the lock to it directly (the next one that
+// wakes a sleeper, or one of the next 16), so a thread that re-takes the
+// lock in a tight loop cannot keep it out. A thread that
 // was only woken is never handed the lock: it takes its chance with the
 // others, so a busy processor that has yet to run it keeps nobody out.
 //
