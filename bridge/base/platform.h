@@ -18,11 +18,11 @@ void writeDiagnosticLine(std::span<std::string_view const> pieces) noexcept;
 // Overwrites the bytes with zero in a way the optimiser cannot drop.
 void wipeBytes(void* bytes, size_t size) noexcept;
 
-// Sleeps while word holds expected, on behalf of the waiter for turn; may
-// return early, so the caller looks again.
-void waitWhileEqual(std::atomic<uint32_t>& word, uint32_t expected, uint32_t turn) noexcept;
-// Wakes the threads waiting on word, at least the one for turn.
-void wakeWaitersFor(std::atomic<uint32_t>& word, uint32_t turn) noexcept;
+// Sleeps while word holds expected; may return early, so the caller looks
+// again.
+void waitWhileEqual(std::atomic<uint32_t>& word, uint32_t expected) noexcept;
+// Wakes one thread waiting on word, if any does.
+void wakeOneWaiter(std::atomic<uint32_t>& word) noexcept;
 // Tells the processor this thread waits awake, a moment at a time.
 void relaxCpu() noexcept;
 

@@ -1,11 +1,9 @@
-// Linux: a futex. Each waiter sleeps on its own bit of the word's wait
-// queue, so a release wakes the thread whose turn it is, not all of them.
+// Linux: a futex; a wake wakes one waiter.
 #include <linux/futex.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <immintrin.h>
-#include <climits>
 
 #include "bridge/base/platform.h"
 
@@ -17,16 +15,14 @@ static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<u
 
 uint32_t* futexWord(std::atomic<uint32_t>& word) { return reinterpret_cast<uint32_t*>(&word); }
 
-uint32_t bitOf(uint32_t turn) { return 1U << (turn % 32U); }
-
 }  // namespace
 
-void waitWhileEqual(std::atomic<uint32_t>& word, uint32_t expected, uint32_t turn) noexcept {
-    syscall(SYS_futex, futexWord(word), FUTEX_WAIT_BITSET_PRIVATE, expected, nullptr, nullptr, bitOf(turn));
+void waitWhileEqual(std::atomic<uint32_t>& word, uint32_t expected) noexcept {
+    syscall(SYS_futex, futexWord(word), FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0);
 }
 
-void wakeWaitersFor(std::atomic<uint32_t>& word, uint32_t turn) noexcept {
-    syscall(SYS_futex, futexWord(word), FUTEX_WAKE_BITSET_PRIVATE, INT_MAX, nullptr, nullptr, bitOf(turn));
+void wakeOneWaiter(std::atomic<uint32_t>& word) noexcept {
+    syscall(SYS_futex, futexWord(word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
 
 void relaxCpu() noexcept { _mm_pause(); }

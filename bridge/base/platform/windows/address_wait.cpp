@@ -1,5 +1,4 @@
-// Windows: WaitOnAddress. Its wake takes no key, so every waiter wakes and
-// the ones whose turn it is not sleep again; a game has few threads.
+// Windows: WaitOnAddress; a wake wakes one waiter (WakeByAddressSingle).
 #include <windows.h>
 
 #include "bridge/base/platform.h"
@@ -9,11 +8,11 @@ namespace velmora_discord {
 static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free,
               "the system reads the word as a plain 32-bit integer");
 
-void waitWhileEqual(std::atomic<uint32_t>& word, uint32_t expected, uint32_t) noexcept {
+void waitWhileEqual(std::atomic<uint32_t>& word, uint32_t expected) noexcept {
     WaitOnAddress(&word, &expected, sizeof expected, INFINITE);
 }
 
-void wakeWaitersFor(std::atomic<uint32_t>& word, uint32_t) noexcept { WakeByAddressAll(&word); }
+void wakeOneWaiter(std::atomic<uint32_t>& word) noexcept { WakeByAddressSingle(&word); }
 
 void relaxCpu() noexcept { YieldProcessor(); }
 

@@ -41,7 +41,7 @@ public final class Bench {
             for (int row = 0; row < comparisons.size(); ++row) {
                 table.add(comparisons.get(row), results.get(row));
             }
-            LockWaits.measure(smoke).forEach(table::addWait);
+            LockWaits.measure(smoke).forEach(table::addLock);
         } finally {
             SignedInSession.stop();
         }

@@ -8,7 +8,7 @@ import java.util.Locale;
 /**
  * The one table make bench prints: a row per comparison, its ratio against
  * its goal; a row without one reads "shown"; the lock's rows hold their
- * 99th-percentile waits against a wait.
+ * 99th-percentile waits against a wait, and their costs against a ratio.
  */
 final class ResultTable {
     private static final String[] HEADINGS = {
@@ -41,23 +41,30 @@ final class ResultTable {
             verdict});
     }
 
-    /** A row of waits: the 99th percentile of each side, and the library's against its goal, if it has one. */
-    void addWait(LockWaits.Row row) {
+    /**
+     * A row of the lock's: each side's figure under its statistic, and the
+     * library's against its goal, a wait or a ratio, if it has one.
+     */
+    void addLock(LockWaits.Row row) {
         String goal = "-";
         String verdict = "shown";
-        if (row.goalNanos().isPresent()) {
-            boolean goalMet = row.p99Nanos() <= row.goalNanos().getAsDouble();
+        if (row.goalNanos().isPresent() || row.goalRatio().isPresent()) {
+            boolean goalMet = row.goalNanos().isPresent()
+                    ? row.nanos() <= row.goalNanos().getAsDouble()
+                    : row.ratio() <= row.goalRatio().getAsDouble();
             ++goals;
             met += goalMet ? 1 : 0;
-            goal = "<= " + Durations.perCall(row.goalNanos().getAsDouble());
+            goal = row.goalNanos().isPresent()
+                    ? "<= " + Durations.perCall(row.goalNanos().getAsDouble())
+                    : String.format(Locale.ROOT, "<= %.2f", row.goalRatio().getAsDouble());
             verdict = goalMet ? "met" : "not met";
         }
         rows.add(new String[] {
             row.name(),
-            "p99 " + Durations.perCall(row.p99Nanos()),
+            row.statistic() + " " + Durations.perCall(row.nanos()),
             row.baselineName(),
-            "p99 " + Durations.perCall(row.baselineP99Nanos()),
-            String.format(Locale.ROOT, "%.2f", row.p99Nanos() / row.baselineP99Nanos()),
+            row.statistic() + " " + Durations.perCall(row.baselineNanos()),
+            String.format(Locale.ROOT, "%.2f", row.ratio()),
             goal,
             verdict});
     }
