@@ -4,12 +4,17 @@
 
 #include <cstdint>
 
+#include "bridge/base/platform.h"
 #include "page_faults.h"
 
 namespace velmora_tests {
 namespace {
 
 std::atomic<ReadStops*> g_stops{nullptr};
+
+constexpr uint32_t kRunning = 0;
+constexpr uint32_t kStopped = 1;
+constexpr uint32_t kDone = 2;
 
 }  // namespace
 
@@ -37,8 +42,8 @@ void ReadStops::close(size_t page) {
 void ReadStops::openAll() { EXPECT_TRUE(page_faults::setTouchable(first_, pages_ * pageSize_, true)); }
 
 std::optional<size_t> ReadStops::nextStop() {
-    told_.acquire();
-    if (done_.load()) {
+    waitWhilePhaseIs(kRunning);
+    if (phase_.load() == kDone) {
         return std::nullopt;
     }
     return stoppedAt_;
@@ -49,12 +54,20 @@ void ReadStops::letGo(std::optional<size_t> closing) {
     if (closing) {
         close(*closing);
     }
-    goOn_.release();
+    moveTo(kRunning);
 }
 
-void ReadStops::done() {
-    done_.store(true);
-    told_.release();
+void ReadStops::done() { moveTo(kDone); }
+
+void ReadStops::waitWhilePhaseIs(uint32_t seen) {
+    while (phase_.load() == seen) {
+        velmora_discord::waitWhileEqual(phase_, seen, 0);
+    }
+}
+
+void ReadStops::moveTo(uint32_t phase) {
+    phase_.store(phase);
+    velmora_discord::wakeWaitersFor(phase_, 0);
 }
 
 // On the thread that touched a closed page, inside the fault.
@@ -69,8 +82,8 @@ bool ReadStops::stopAt(void const* address) {
         return false;
     }
     stops->stoppedAt_ = (at - first) / stops->pageSize_;
-    stops->told_.release();
-    stops->goOn_.acquire();
+    stops->moveTo(kStopped);
+    stops->waitWhilePhaseIs(kStopped);
     return true;
 }
 

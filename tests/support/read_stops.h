@@ -7,8 +7,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
-#include <semaphore>
 #include <span>
 
 namespace velmora_tests {
@@ -38,16 +38,19 @@ public:
 
 private:
     static bool stopAt(void const* address);
+    // Sleeps while the phase is still the one seen: not running, or stopped.
+    void waitWhilePhaseIs(uint32_t seen);
+    void moveTo(uint32_t phase);
 
     char* bytes_;
     char* first_;
     size_t pageSize_;
     size_t pages_;
     size_t stoppedAt_ = 0;
-    std::atomic<bool> done_{false};
-    // A stop or the end; the go-ahead of a stop.
-    std::counting_semaphore<> told_{0};
-    std::binary_semaphore goOn_{0};
+    // The thread that touches the pages runs, is stopped, or is done. Waited
+    // on with the platform's wait-on-address, which a thread stopped inside
+    // a fault may use (C++20's semaphores lose wakes on MinGW's runtime).
+    std::atomic<uint32_t> phase_{0};
 };
 
 }  // namespace velmora_tests
