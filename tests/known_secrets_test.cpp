@@ -425,8 +425,9 @@ TEST_F(AStoppedReader, BlanksTheLineWholeWhenTheSetChangedAfterItTookARun) {
     // and half in the set after, the tail would stay; blanked in part, the
     // line cannot be searched again.
     put(pageAt(1) - 200, steady);
-    put(pageAt(1) - 100, piece(dropped, 0, ReaderLine::kPieceSize));
-    put(pageAt(1) + 100, piece(dropped, dropped.size() - ReaderLine::kPieceSize, ReaderLine::kPieceSize));
+    size_t const pieceSize = velmora_discord::kShortestBlankedPiece;
+    put(pageAt(1) - 100, piece(dropped, 0, pieceSize));
+    put(pageAt(1) + 100, piece(dropped, dropped.size() - pieceSize, pieceSize));
     stops.close(1);
     blankStopping([&](size_t) {
         forget();

@@ -7,7 +7,8 @@
 namespace velmora_tests::page_faults {
 
 size_t pageSize();
-// Lets the pages from page on be read and written, or not touched at all.
+// Lets the size bytes of pages from page on be read and written, or not
+// touched at all.
 bool setTouchable(char* page, size_t size, bool touchable);
 // Until forgetFaults, each fault of touching a page that cannot be touched
 // calls onFault with its address, on the thread that touched it; when it
