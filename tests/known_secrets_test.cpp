@@ -1,18 +1,22 @@
 // The second net of the log path: the secrets the library handled, blanked
 // by value in a forwarded line, whole and in every piece of 12 bytes or
-// more; and readers on several threads while the writer changes the set.
+// more; readers on several threads while the writer changes the set; and a
+// reader stopped in the middle of its search while the writer goes on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <latch>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bridge/discord/known_secrets.h"
+#include "support/page_faults.h"
+#include "support/read_stops.h"
 
 namespace velmora_tests {
 namespace {
@@ -326,6 +330,136 @@ TEST_F(ReadersWhileTheWriterChanges, SeeEachForgetWholeOrNotAtAll) {
     });
     EXPECT_EQ(seen.torn.load(), 0);
     EXPECT_GT(seen.changingBlanked.load(), 0);
+}
+
+// A line over whole pages, blanked on a thread of its own that stops where it
+// first touches a closed page: in the middle of its search, holding the copy
+// of the set it searches and what it found there so far.
+class AStoppedReader : public KnownSecrets {
+protected:
+    static constexpr size_t kPages = 4;
+
+    AStoppedReader() : line(filler((kPages + 1) * page_faults::pageSize())), stops(line) {}
+
+    static std::string filler(size_t size) {
+        std::string text;
+        while (text.size() < size) {
+            text += "GET /api/v10/users/@me/relationships 200 OK in 84 ms; ";
+        }
+        return text.substr(0, size);
+    }
+
+    size_t pageAt(size_t page) const { return stops.offsetOf(page); }
+
+    // Where the line first differs from what it should have become: lines
+    // of pages, and of secrets, are compared, not printed.
+    std::optional<size_t> firstDifferenceFrom(std::string const& expected) const {
+        auto const differs = std::mismatch(line.begin(), line.end(), expected.begin(), expected.end()).first;
+        if (differs == line.end() && line.size() == expected.size()) {
+            return std::nullopt;
+        }
+        return static_cast<size_t>(differs - line.begin());
+    }
+
+    void put(size_t at, std::string const& text) {
+        std::copy(text.begin(), text.end(), line.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+
+    // Blanks the line on a thread of its own. At each stop, atStop(page) runs
+    // on this thread and answers the page to close before the reader goes
+    // on, if any. Answers how many times the reader stopped.
+    template <class AtStop>
+    int blankStopping(AtStop const& atStop) {
+        std::thread reader([this] {
+            blankKnownSecrets(line);
+            stops.done();
+        });
+        int stopped = 0;
+        while (std::optional<size_t> const page = stops.nextStop()) {
+            ++stopped;
+            stops.letGo(atStop(*page));
+        }
+        reader.join();
+        stops.openAll();
+        return stopped;
+    }
+
+    std::string line;
+    ReadStops stops;
+};
+
+TEST_F(AStoppedReader, LeavesTheWriterFreeAndBlanksForTheSetAfterItsChanges) {
+    ASSERT_GE(stops.pages(), kPages);
+    std::string const steady = valueNumbered(1000);
+    std::string const dropped = valueNumbered(1);
+    remember(steady);
+    remember(dropped);
+    // Nothing before the stop to find: the reader has taken no run yet.
+    put(pageAt(1) + 100, steady);
+    put(pageAt(1) + 300, dropped);
+    std::string const given = line;
+    stops.close(1);
+    int const stopped = blankStopping([&](size_t) {
+        // Each of these returns while the reader stays inside its search.
+        for (size_t round = 0; round < 100; ++round) {
+            if (round % 10 == 0) {
+                forget();
+            }
+            remember(steady);
+            remember(valueNumbered(2000 + round));
+        }
+        return std::optional<size_t>{};
+    });
+    EXPECT_EQ(stopped, 1);
+    EXPECT_EQ(firstDifferenceFrom(blankedNaively(given, {steady})), std::nullopt);
+}
+
+TEST_F(AStoppedReader, BlanksTheLineWholeWhenTheSetChangedAfterItTookARun) {
+    ASSERT_GE(stops.pages(), kPages);
+    std::string const steady = valueNumbered(1000);
+    std::string const dropped = valueNumbered(1);
+    remember(steady);
+    remember(dropped);
+    // The steady value and the head of the dropped one are found before the
+    // stop, its tail after it. Searched half in the set before the change
+    // and half in the set after, the tail would stay; blanked in part, the
+    // line cannot be searched again.
+    put(pageAt(1) - 200, steady);
+    size_t const pieceSize = velmora_discord::kShortestBlankedPiece;
+    put(pageAt(1) - 100, piece(dropped, 0, pieceSize));
+    put(pageAt(1) + 100, piece(dropped, dropped.size() - pieceSize, pieceSize));
+    stops.close(1);
+    blankStopping([&](size_t) {
+        forget();
+        remember(steady);
+        return std::optional<size_t>{};
+    });
+    EXPECT_EQ(firstDifferenceFrom(stars(line.size())), std::nullopt);
+}
+
+TEST_F(AStoppedReader, WhoseEverySearchAChangeDisturbsGivesUpAfterAFewAndBlanksTheLineWhole) {
+    ASSERT_GE(stops.pages(), kPages);
+    // More stops than a reader that gives up ever makes; then the pages stay
+    // open, and one that did not would find the line at its next search.
+    constexpr int kStopsAtMost = 64;
+    std::string const steady = valueNumbered(1000);
+    remember(steady);
+    // Past both stops: each search finds its copy changed before it takes a
+    // run. Apart, so that no touch of the one is a touch of the other.
+    put(pageAt(3) + 100, steady);
+    stops.close(3);
+    int changes = 0;
+    int const stopped = blankStopping([&](size_t page) -> std::optional<size_t> {
+        remember(steady);
+        remember(valueNumbered(3000 + static_cast<size_t>(changes)));
+        if (++changes == kStopsAtMost) {
+            return std::nullopt;
+        }
+        // Page 1 stops the next search, page 3 this one again.
+        return page == 1 ? 3 : 1;
+    });
+    EXPECT_LT(stopped, kStopsAtMost);
+    EXPECT_EQ(firstDifferenceFrom(stars(line.size())), std::nullopt);
 }
 
 }  // namespace

@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
-
-#include "bridge/base/platform.h"
+#include <span>
 
 namespace velmora_discord {
 namespace {
@@ -37,6 +36,36 @@ uint32_t tagOf(uint32_t entry) { return entry >> kTagShift; }
 size_t valueOf(uint32_t entry) { return (entry >> kOffsetBits) & ((1U << kValueBits) - 1); }
 size_t offsetOf(uint32_t entry) { return entry & ((1U << kOffsetBits) - 1); }
 
+// Every byte of a copy of the set is loaded and stored through these: a
+// reader may search a copy while the writer changes it, and finds that out
+// only afterwards, so no access of either side may be a data race.
+template <class T>
+T loadShared(T const& shared) noexcept {
+    static_assert(std::atomic_ref<T>::is_always_lock_free);
+    return std::atomic_ref<T>(const_cast<T&>(shared)).load(std::memory_order_relaxed);
+}
+
+template <class T>
+void storeShared(T& shared, T value) noexcept {
+    std::atomic_ref<T>(shared).store(value, std::memory_order_relaxed);
+}
+
+// The kPiece bytes at bytes, of a line, as one word.
+uint64_t pieceOf(char const* bytes) {
+    uint64_t piece = 0;
+    std::memcpy(&piece, bytes, kPiece);
+    return piece;
+}
+
+// The same of the bytes of a copy of the set.
+uint64_t sharedPieceOf(char const* shared) {
+    std::array<char, kPiece> bytes{};
+    for (size_t at = 0; at < kPiece; ++at) {
+        bytes[at] = loadShared(shared[at]);
+    }
+    return pieceOf(bytes.data());
+}
+
 struct Hashed {
     size_t home;
     uint32_t tag;
@@ -44,139 +73,165 @@ struct Hashed {
 
 constexpr int kIndexBits = std::countr_zero(kIndexSize);
 
-Hashed hashOf(char const* piece) {
-    uint64_t bits = 0;
-    std::memcpy(&bits, piece, kPiece);
+Hashed hashOf(uint64_t piece) {
     // Fibonacci hashing: the top bits of the product depend on every byte of
     // the piece and place it; 16 more bits tell most pieces apart before
     // their bytes are compared.
-    uint64_t const hash = bits * 0x9e3779b97f4a7c15ULL;
+    uint64_t const hash = piece * 0x9e3779b97f4a7c15ULL;
     return {static_cast<size_t>(hash >> (64 - kIndexBits)), static_cast<uint32_t>(hash >> 32 & 0xffffU) | 1U};
 }
 
-// One copy of the set: the values where they are kept and the index of their pieces.
+// One copy of the set: the values where they are kept and the index of their
+// pieces. Only the writer changes it, one value or all of them at a time.
 struct KnownSet {
     std::array<std::array<char, kLongestKnownSecret>, kKnownSecrets> values{};
     std::array<size_t, kKnownSecrets> lengths{};
     std::array<uint32_t, kIndexSize> index{};
     size_t held = 0;
 
-    std::string_view value(size_t slot) const { return {values[slot].data(), lengths[slot]}; }
+    bool holds(size_t slot, std::string_view value) const {
+        if (loadShared(lengths[slot]) != value.size()) {
+            return false;
+        }
+        for (size_t at = 0; at < value.size(); ++at) {
+            if (loadShared(values[slot][at]) != value[at]) {
+                return false;
+            }
+        }
+        return true;
+    }
 
-    // Wipes what the slot held and keeps value there.
+    // Keeps value in the slot over what it held, and zero bytes past its end.
     void hold(size_t slot, std::string_view value) {
-        wipeBytes(values[slot].data(), lengths[slot]);
-        std::copy(value.begin(), value.end(), values[slot].begin());
-        held += lengths[slot] == 0 ? 1U : 0U;
-        lengths[slot] = value.size();
+        size_t const before = loadShared(lengths[slot]);
+        for (size_t at = 0; at < std::max(before, value.size()); ++at) {
+            storeShared(values[slot][at], at < value.size() ? value[at] : '\0');
+        }
+        storeShared(held, loadShared(held) + (before == 0 ? 1U : 0U));
+        storeShared(lengths[slot], value.size());
         buildIndex();
     }
 
     void wipeAll() {
         for (size_t slot = 0; slot < kKnownSecrets; ++slot) {
-            wipeBytes(values[slot].data(), lengths[slot]);
+            for (size_t at = 0; at < loadShared(lengths[slot]); ++at) {
+                storeShared(values[slot][at], '\0');
+            }
+            storeShared(lengths[slot], size_t{0});
         }
-        lengths.fill(0);
-        index.fill(0);
-        held = 0;
+        emptyIndex();
+        storeShared(held, size_t{0});
+    }
+
+    void emptyIndex() {
+        for (uint32_t& entry : index) {
+            storeShared(entry, 0U);
+        }
     }
 
     void buildIndex() {
-        index.fill(0);
+        emptyIndex();
         for (size_t slot = 0; slot < kKnownSecrets; ++slot) {
-            for (size_t offset = 0; offset + kPiece <= lengths[slot]; offset += kStride) {
+            for (size_t offset = 0; offset + kPiece <= loadShared(lengths[slot]); offset += kStride) {
                 indexPiece(slot, offset);
             }
         }
     }
 
     void indexPiece(size_t slot, size_t offset) {
-        char const* const piece = values[slot].data() + offset;
+        char const* const value = values[slot].data();
+        uint64_t const piece = sharedPieceOf(value + offset);
         Hashed const hashed = hashOf(piece);
         for (size_t at = hashed.home;; at = (at + 1) % kIndexSize) {
-            uint32_t const entry = index[at];
+            uint32_t const entry = loadShared(index[at]);
             if (entry == 0) {
-                index[at] = hashed.tag << kTagShift | static_cast<uint32_t>(slot << kOffsetBits | offset);
+                storeShared(index[at], hashed.tag << kTagShift | static_cast<uint32_t>(slot << kOffsetBits | offset));
                 return;
             }
             // A piece the value holds at an earlier offset too is found there
             // only, so that a value of one letter repeated costs one entry.
             if (tagOf(entry) == hashed.tag && valueOf(entry) == slot &&
-                std::memcmp(values[slot].data() + offsetOf(entry), piece, kPiece) == 0) {
+                sharedPieceOf(value + offsetOf(entry)) == piece) {
                 return;
             }
         }
     }
 };
 
-// Set while the writer sleeps until the readers of a copy have left.
-constexpr uint32_t kWriterWaits = 1U << 31;
+// A copy of the set with the count of the changes the writer began in it,
+// odd while one lasts. The writer changes one copy and then the other, so at
+// every moment one of them holds a whole set.
+struct Copy {
+    std::atomic<uint32_t> changes{0};
+    KnownSet set;
+};
 
-// The copy readers search, and how many readers are in each, with
-// kWriterWaits. Sequentially consistent: a reader counts itself in and then
-// reads which copy is current, the writer makes the other copy current and
-// then reads the count, so either the writer sees the reader or the reader
-// sees the change and leaves before it reads.
-constinit std::atomic<uint32_t> g_current{0};
-constinit std::array<std::atomic<uint32_t>, 2> g_readers{};
-constinit std::array<KnownSet, 2> g_copies{};
+// The writer changes this copy first; readers try the other first, which a
+// change leaves alone for its first half.
+constexpr size_t kChangedFirst = 0;
+constexpr size_t kChangedLast = 1;
+
+constinit std::array<Copy, 2> g_copies{};
 
 // The writer's own record of when each value came, to drop the oldest.
 constinit std::array<uint64_t, kKnownSecrets> g_keptSince VELMORA_GUARDED_BY(g_sdkMutex){};
 constinit uint64_t g_remembered VELMORA_GUARDED_BY(g_sdkMutex) = 0;
 
-// Keeps the current copy unchanged while a reader searches it.
-class SearchedCopy {
-public:
-    SearchedCopy() noexcept {
-        for (;;) {
-            copy_ = g_current.load();
-            g_readers[copy_].fetch_add(1);
-            if (g_current.load() == copy_) {
-                return;
-            }
-            // The writer made the other copy current meanwhile and may be changing this one.
-            leave();
-        }
-    }
-    SearchedCopy(SearchedCopy const&) = delete;
-    SearchedCopy& operator=(SearchedCopy const&) = delete;
-    ~SearchedCopy() { leave(); }
+// The fences of the copies' counts. ThreadSanitizer does not model fences,
+// and GCC warns so at each; it needs none here, every byte of a copy being
+// loaded and stored atomically.
+#if defined(__SANITIZE_THREAD__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wtsan"
+#endif
+// After the count turns odd: a reader that loads a byte of the change then
+// finds the count moved on.
+void fenceBeforeChange() noexcept { std::atomic_thread_fence(std::memory_order_release); }
+// Before a reader loads the count again, after the bytes it loaded.
+void fenceBeforeLookingAgain() noexcept { std::atomic_thread_fence(std::memory_order_acquire); }
+#if defined(__SANITIZE_THREAD__)
+#pragma GCC diagnostic pop
+#endif
 
-    KnownSet const& operator*() const noexcept { return g_copies[copy_]; }
-
-private:
-    void leave() noexcept {
-        if (g_readers[copy_].fetch_sub(1) == (kWriterWaits | 1U)) {
-            wakeWaitersFor(g_readers[copy_], 0);
-        }
-    }
-
-    uint32_t copy_ = 0;
-};
-
-void waitUntilReadersLeft(uint32_t copy) {
-    std::atomic<uint32_t>& readers = g_readers[copy];
-    for (uint32_t seen = readers.load(); (seen & ~kWriterWaits) != 0; seen = readers.load()) {
-        if ((seen & kWriterWaits) != 0 || readers.compare_exchange_strong(seen, seen | kWriterWaits)) {
-            waitWhileEqual(readers, seen | kWriterWaits, 0);
-        }
-    }
-    readers.fetch_and(~kWriterWaits);
+template <class Change>
+void changeCopy(Copy& copy, Change const& change) {
+    uint32_t const begun = copy.changes.load(std::memory_order_relaxed) + 1;
+    copy.changes.store(begun, std::memory_order_relaxed);
+    fenceBeforeChange();
+    change(copy.set);
+    // A reader that loads this count sees the whole change.
+    copy.changes.store(begun + 1, std::memory_order_release);
 }
 
-// Changes the copy readers do not search, makes it the one they search, and
-// once the last reader of the other has left changes that one the same way:
-// a value dropped is wiped from both before this returns.
+// Changes one copy and then the other: a value dropped is wiped from both
+// before this returns. Readers are never waited for.
 template <class Change>
 void changeBothCopies(Change const& change) VELMORA_REQUIRES(g_sdkMutex) {
-    uint32_t const next = 1 - g_current.load();
-    waitUntilReadersLeft(next);
-    change(g_copies[next]);
-    g_current.store(next);
-    waitUntilReadersLeft(1 - next);
-    change(g_copies[1 - next]);
+    changeCopy(g_copies[kChangedFirst], change);
+    changeCopy(g_copies[kChangedLast], change);
 }
+
+// A reader's read of one copy, and whether the writer left it alone.
+class CopyRead {
+public:
+    explicit CopyRead(Copy const& copy) noexcept
+        : copy_(copy), changesBefore_(copy.changes.load(std::memory_order_acquire)) {}
+
+    bool begunInAChange() const noexcept { return changesBefore_ % 2 != 0; }
+
+    // Whether every byte loaded of the copy so far was of one whole set: the
+    // writer began no change of it since the read began.
+    bool unchanged() const noexcept {
+        fenceBeforeLookingAgain();
+        return copy_.changes.load(std::memory_order_relaxed) == changesBefore_;
+    }
+
+    KnownSet const& set() const noexcept { return copy_.set; }
+
+private:
+    Copy const& copy_;
+    uint32_t changesBefore_;
+};
 
 // Where a line equals a value, at one alignment.
 struct Run {
@@ -186,24 +241,27 @@ struct Run {
     bool empty() const { return from >= to; }
 };
 
-// The run through the piece at at of line that entry points to, as far as it
+// The run through piece, at at of line, that entry points to, as far as it
 // reaches both ways; none when it is no piece of the value, or one too short
-// to blank and not the whole value.
-std::optional<Run> runAt(KnownSet const& set, uint32_t entry, std::string_view line, size_t at) {
-    std::string_view const value = set.value(valueOf(entry));
+// to blank and not the whole value. In a copy the writer is changing, the
+// entry may be of a value no longer there: every entry loaded is one the
+// writer stored, of a slot there is, but its offset may lie past the end.
+std::optional<Run> runAt(KnownSet const& set, uint32_t entry, std::string_view line, size_t at, uint64_t piece) {
+    char const* const value = set.values[valueOf(entry)].data();
+    size_t const size = loadShared(set.lengths[valueOf(entry)]);
     size_t const offset = offsetOf(entry);
-    if (line.substr(at, kPiece) != value.substr(offset, kPiece)) {
+    if (offset + kPiece > size || sharedPieceOf(value + offset) != piece) {
         return std::nullopt;
     }
     size_t before = 0;
-    while (before < at && before < offset && line[at - before - 1] == value[offset - before - 1]) {
+    while (before < at && before < offset && line[at - before - 1] == loadShared(value[offset - before - 1])) {
         ++before;
     }
     size_t after = kPiece;
-    while (at + after < line.size() && offset + after < value.size() && line[at + after] == value[offset + after]) {
+    while (at + after < line.size() && offset + after < size && line[at + after] == loadShared(value[offset + after])) {
         ++after;
     }
-    if (before + after < kShortestBlankedPiece && before + after < value.size()) {
+    if (before + after < kShortestBlankedPiece && before + after < size) {
         return std::nullopt;
     }
     return Run{at - before, at + after};
@@ -217,7 +275,7 @@ std::optional<Run> runAt(KnownSet const& set, uint32_t entry, std::string_view l
 // that point: the newest, and one that ended within the last kStride bytes.
 class OpenRuns {
 public:
-    explicit OpenRuns(std::string& line) noexcept : line_(line) {}
+    explicit OpenRuns(std::span<char> line) noexcept : line_(line) {}
 
     // A run found at a later piece than every one before it ends past their
     // start, so it joins the newer or comes after it.
@@ -249,10 +307,81 @@ private:
         }
     }
 
-    std::string& line_;
+    std::span<char> line_;
     Run older_;
     Run newer_;
 };
+
+enum class Searched { kNothingFound, kBlanked, kCopyChanged };
+
+// A search of a line in one copy. The first run found is taken only once the
+// copy is seen unchanged until then; otherwise the search ends with the line
+// untouched. A line blanked in part for a set that was never whole could not
+// be searched again: beside a run blanked there, what is left of a value
+// kept throughout may be too short to find.
+class LineSearch {
+public:
+    LineSearch(CopyRead const& read, std::span<char> line) noexcept : read_(read), line_(line), runs_(line) {}
+    LineSearch(LineSearch const&) = delete;
+    LineSearch& operator=(LineSearch const&) = delete;
+
+    Searched run() noexcept {
+        KnownSet const& set = read_.set();
+        if (loadShared(set.held) == 0) {
+            return Searched::kNothingFound;
+        }
+        for (size_t at = 0; at + kPiece <= line_.size(); ++at) {
+            runs_.blankBefore(at < kStride ? 0 : at - kStride);
+            Hashed const hashed = hashOf(pieceOf(line_.data() + at));
+            if (loadShared(set.index[hashed.home]) != 0 && !takeRunsAt(hashed, at)) {
+                return Searched::kCopyChanged;
+            }
+        }
+        runs_.blankBefore(line_.size());
+        return found_ ? Searched::kBlanked : Searched::kNothingFound;
+    }
+
+private:
+    // Takes the runs through the piece at at; false when the copy changed
+    // before the first run of the search. Most pieces of a line are no
+    // value's, their first entry empty: this stays out of the loop over the
+    // line, which then keeps what it needs in registers.
+    [[gnu::noinline]] bool takeRunsAt(Hashed hashed, size_t at) noexcept {
+        KnownSet const& set = read_.set();
+        uint64_t const piece = pieceOf(line_.data() + at);
+        // In a whole set an empty entry ends the probe within a few; in a copy
+        // the writer is changing, perhaps none does.
+        for (size_t probe = 0; probe < kIndexSize; ++probe) {
+            uint32_t const entry = loadShared(set.index[(hashed.home + probe) % kIndexSize]);
+            if (entry == 0) {
+                break;
+            }
+            if (tagOf(entry) != hashed.tag) {
+                continue;
+            }
+            if (std::optional<Run> const run = runAt(set, entry, {line_.data(), line_.size()}, at, piece)) {
+                if (!found_ && !read_.unchanged()) {
+                    return false;
+                }
+                found_ = true;
+                runs_.add(*run);
+            }
+        }
+        return true;
+    }
+
+    CopyRead const& read_;
+    std::span<char> line_;
+    OpenRuns runs_;
+    bool found_ = false;
+};
+
+// How many searches a line gets, each in the other copy than the one before,
+// while changes keep coming. The writer changes the set a few times a
+// sign-in, and a change disturbs a line's searches twice at most, once in
+// each copy; only changes coming faster than a line is searched, which this
+// library never makes, would use them all.
+constexpr int kSearchesOfALine = 8;
 
 }  // namespace
 
@@ -261,10 +390,10 @@ void rememberKnownSecret(std::string_view value) {
     if (value.size() < kShortestKnownSecret) {
         return;
     }
-    KnownSet const& now = g_copies[g_current.load()];
+    KnownSet const& now = g_copies[kChangedFirst].set;
     size_t oldest = 0;
     for (size_t slot = 0; slot < kKnownSecrets; ++slot) {
-        if (now.value(slot) == value) {
+        if (now.holds(slot, value)) {
             g_keptSince[slot] = ++g_remembered;
             return;
         }
@@ -278,34 +407,38 @@ void rememberKnownSecret(std::string_view value) {
 
 void forgetKnownSecrets() {
     g_keptSince.fill(0);
-    if (g_copies[g_current.load()].held > 0) {
+    if (loadShared(g_copies[kChangedFirst].set.held) > 0) {
         changeBothCopies([](KnownSet& copy) { copy.wipeAll(); });
     }
 }
 
+// A search the writer disturbed is done again in the other copy, which
+// holds a whole set by then unless a newer change has begun. After a few,
+// or once a search blanked runs of a copy that then changed, the line is
+// blanked whole: blanking too much loses a line of the SDK's; searching a
+// copy the writer is changing could miss a value, its index being rebuilt.
 void blankKnownSecrets(std::string& line) noexcept {
     if (line.size() < kPiece) {
         return;
     }
-    SearchedCopy const searched;
-    KnownSet const& set = *searched;
-    if (set.held == 0) {
-        return;
-    }
-    OpenRuns runs(line);
-    for (size_t at = 0; at + kPiece <= line.size(); ++at) {
-        runs.blankBefore(at < kStride ? 0 : at - kStride);
-        Hashed const hashed = hashOf(line.data() + at);
-        for (size_t probe = hashed.home; set.index[probe] != 0; probe = (probe + 1) % kIndexSize) {
-            if (tagOf(set.index[probe]) != hashed.tag) {
-                continue;
-            }
-            if (std::optional<Run> const run = runAt(set, set.index[probe], line, at)) {
-                runs.add(*run);
-            }
+    size_t copy = kChangedLast;
+    for (int searches = 0; searches < kSearchesOfALine; ++searches, copy = 1 - copy) {
+        CopyRead const read(g_copies[copy]);
+        if (read.begunInAChange()) {
+            continue;
+        }
+        Searched const searched = LineSearch(read, line).run();
+        if (searched == Searched::kCopyChanged) {
+            continue;
+        }
+        if (read.unchanged()) {
+            return;
+        }
+        if (searched == Searched::kBlanked) {
+            break;
         }
     }
-    runs.blankBefore(line.size());
+    std::fill(line.begin(), line.end(), '*');
 }
 
 }  // namespace velmora_discord

@@ -4,12 +4,17 @@
 // onto its next line.
 //
 // Two copies of the set, each a fixed array of values and an index of their
-// pieces: readers search the copy that is current, and the one writer (under
-// the SDK lock) changes the other, makes it current, waits for the readers
-// still in the old one to leave and changes that one the same way. A reader
-// so always searches one whole set, before or after a change, and never
-// waits; only the writer does, for a reader's one search. Each copy is
-// fixed: the values' bytes (32 KiB) and the index (64 KiB).
+// pieces, and each with a count of the changes begun in it. The one writer
+// (under the SDK lock) changes one copy and then the other, the copy's count
+// odd while it does, so at every moment one copy holds a whole set. A reader
+// searches a copy whose count was even, loading each of its bytes
+// atomically, and looks at the count again: if it moved on, the reader
+// searches the other copy instead. So a line is blanked for one whole set,
+// before or after a change, never half of one; or, when the set changed
+// after the search had found a value in the line, or changes kept coming
+// through a few searches, blanked whole. Neither side ever waits for the
+// other: the writer does not know of readers, a reader only searches again.
+// Each copy is fixed: the values' bytes (32 KiB) and the index (64 KiB).
 #pragma once
 
 #include <cstddef>
@@ -42,7 +47,8 @@ void forgetKnownSecrets() VELMORA_REQUIRES(g_sdkMutex);
 // Blanks in line, each byte '*', every value kept wherever it appears, whole,
 // and every piece of one kShortestBlankedPiece bytes or longer, also where
 // pieces of two values overlap. Any thread, also while the writer changes the
-// set. Takes no lock, allocates nothing and never waits.
+// set, which may then blank the whole line (see above). Takes no lock,
+// allocates nothing and never waits.
 void blankKnownSecrets(std::string& line) noexcept;
 
 }  // namespace velmora_discord
