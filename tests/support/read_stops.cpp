@@ -61,13 +61,13 @@ void ReadStops::done() { moveTo(kDone); }
 
 void ReadStops::waitWhilePhaseIs(uint32_t seen) {
     while (phase_.load() == seen) {
-        velmora_discord::waitWhileEqual(phase_, seen, 0);
+        velmora_discord::waitWhileEqual(phase_, seen);
     }
 }
 
 void ReadStops::moveTo(uint32_t phase) {
     phase_.store(phase);
-    velmora_discord::wakeWaitersFor(phase_, 0);
+    velmora_discord::wakeOneWaiter(phase_);
 }
 
 // On the thread that touched a closed page, inside the fault.
