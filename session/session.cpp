@@ -224,8 +224,11 @@ void Session::onStatusChanged(Client::Status status, Client::Error error) {
     }
 }
 
-// A Connect that throws is a connection that dropped.
+// A Connect that throws is a connection that dropped. A Disconnect the
+// library asked for before is overtaken: the Disconnected after this Connect
+// is Discord's own.
 void Session::connect() {
+    disconnectAsked_ = DisconnectAsker::Nobody;
     try {
         client_->Connect();
     } catch (...) {

@@ -97,7 +97,7 @@ private:
         void wipe() const noexcept;
     };
 
-    // Who asked for the Disconnected that comes next.
+    // Who asked for the Disconnected that comes next, until the library connects again.
     enum class DisconnectAsker : uint8_t { Nobody, StuckConnection, SignOut };
 
     // What requests sent under one sign-in share: whether the player signed

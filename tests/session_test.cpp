@@ -492,6 +492,32 @@ TEST_F(SessionTest, AStuckReconnectOfARevokedGrantAsksThePlayer) {
     EXPECT_EQ(status(), kConnected);
 }
 
+// The renewal's token comes in just as the library ends a stuck reconnect:
+// its Connect takes the Disconnect's place, so the next Disconnected is
+// Discord's own and asks the player, as any other would.
+TEST_F(SessionTest, ADisconnectOvertakenByTheLibrarysOwnConnectLeavesTheNextDisconnectToDiscord) {
+    signIn();
+    velmora_sim::holdCompletions(Op::UpdateToken);
+    velmora_sim::signalTokenExpiring();
+    pump(3);
+    ASSERT_EQ(velmora_sim::heldCompletions(Op::UpdateToken), 1);
+    velmora_sim::stickInReconnecting();
+    pump();
+    advance(kLongestReconnect);
+    velmora_sim::releaseHeld(Op::UpdateToken);
+    pump();
+    ASSERT_EQ(calls(Op::Disconnect), 1U);
+    ASSERT_LE(secondsUntilConnected(kConnectedWithinSeconds), kConnectedWithinSeconds)
+        << "the renewed token did not connect";
+    size_t const refreshes = calls(Op::RefreshToken);
+    velmora_sim::queueStatus(Client::Status::Disconnected, Client::Error::None);
+    pump();
+    EXPECT_EQ(status(), kDisconnected);
+    waitAndPump(kLongerThanAnyWait);
+    EXPECT_EQ(status(), kDisconnected);
+    EXPECT_EQ(calls(Op::RefreshToken), refreshes);
+    EXPECT_TRUE(authorize());
+}
 // A reconnect that ends in time is the SDK's own; a new one has its own 30 s.
 TEST_F(SessionTest, AReconnectThatEndsInTimeIsLeftAlone) {
     signIn();
