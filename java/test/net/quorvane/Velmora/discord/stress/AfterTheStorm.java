@@ -70,11 +70,11 @@ final class AfterTheStorm {
     }
 
     /**
-     * On a settled Discord: Discord tells the client it disconnected, so that
-     * even a connected one must sign in again; then the player clicks Connect
-     * until it connects, again after a sign-in left waiting for a player who
-     * never answers. The game keeps the refresh tokens it takes meanwhile;
-     * answers how many there were.
+     * On a settled Discord: Discord tells the client it disconnected, which
+     * the status line must say, so that even a connected one must sign in
+     * again; then the player clicks Connect until it connects, again after a
+     * sign-in left waiting for a player who never answers. The game keeps the
+     * refresh tokens it takes meanwhile; answers how many there were.
      */
     static int signInAndConnect(StressRun run) {
         if (SimulatedDiscord.liveClients() == 0) {
@@ -83,6 +83,7 @@ final class AfterTheStorm {
         }
         SimulatedDiscord.queueStatus(ClientStatus.DISCONNECTED);
         SocialSdkBackend.nativeRunCallbacks();
+        assertEquals(SocialStatus.DISCONNECTED, status(), "Discord's own Disconnected did not reach the status line");
         int refreshTokens = 0;
         int clicks = 0;
         while (status() != SocialStatus.CONNECTED && clicks < MOST_CLICKS) {
