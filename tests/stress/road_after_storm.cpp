@@ -21,7 +21,6 @@ using Status = discordpp::Client::Status;
 // Far more than a sign-in and the connection take, one step per pump, and
 // the waits Discord's rate limits and backoffs ask for.
 constexpr int kMostPumps = 100;
-constexpr auto kPumpInterval = std::chrono::milliseconds(1);
 // A player who finds the sign-in waiting clicks again; more than the attempts
 // the storm can have left unanswered.
 constexpr int kMostClicks = 40;
@@ -34,12 +33,40 @@ std::string statusLine(GameCalls& calls) { return narrowed(calls.socialStatus().
 // come within the pumps below.
 constexpr auto kTimeEachFrame = std::chrono::seconds(1);
 
-// One frame, then a little time for what the network still delivers.
+// The longest either side waits by itself before it asks or tells the other
+// something again: the library's backoff, the simulator's network drop.
+constexpr auto kLongestWait = std::chrono::seconds(60);
+// A queue that stays empty across this many frames has outlived every wait.
+constexpr int kQuietFramesOfASettledDiscord = static_cast<int>(kLongestWait / kTimeEachFrame) + 1;
+// Only a guard against a library that keeps asking Discord for ever.
+constexpr int kMostFramesToSettle = 10'000;
+
+// The requests Discord answers with a completion. The pump sends what is due
+// before it delivers, so a request it sends and Discord refuses at once (a
+// presence update that meets a rate limit) would come and go within one
+// frame; a settling frame holds these answers back and queues them after
+// the frame, where the queue shows them.
+constexpr velmora_sim::Op kAnsweredRequests[] = {
+    velmora_sim::Op::Authorize,          velmora_sim::Op::GetToken,    velmora_sim::Op::RefreshToken,
+    velmora_sim::Op::RevokeToken,        velmora_sim::Op::UpdateToken, velmora_sim::Op::UpdateRichPresence,
+    velmora_sim::Op::SendActivityInvite,
+};
+
 void frame(GameCalls& calls) {
     calls.runCallbacks();
     velmora_discord::advanceDueClock(kTimeEachFrame);
     velmora_sim::advanceClock(kTimeEachFrame);
-    std::this_thread::sleep_for(kPumpInterval);
+}
+
+// One frame of settling: what Discord answered in it waits in the queue.
+void settlingFrame(GameCalls& calls) {
+    frame(calls);
+    for (velmora_sim::Op const request : kAnsweredRequests) {
+        if (velmora_sim::heldCompletions(request) > 0) {
+            velmora_sim::releaseHeld(request);
+            velmora_sim::holdCompletions(request);
+        }
+    }
 }
 
 // Nothing is in flight once Discord is settled but a sign-in that waits for
@@ -81,10 +108,21 @@ void pollEveryJoinSecret(GameCalls& calls) {
 }  // namespace
 
 void settle(GameCalls& calls) {
-    for (int pumps = 0; pumps < kMostPumps; ++pumps) {
-        frame(calls);
+    velmora_sim::setAsynchronous(false);
+    for (velmora_sim::Op const request : kAnsweredRequests) {
+        velmora_sim::holdCompletions(request);
     }
-    EXPECT_EQ(velmora_sim::queuedCallbacks(), 0) << "Discord never settled";
+    int quietFrames = 0;
+    int frames = 0;
+    for (; frames < kMostFramesToSettle && quietFrames < kQuietFramesOfASettledDiscord; ++frames) {
+        settlingFrame(calls);
+        quietFrames = velmora_sim::queuedCallbacks() == 0 ? quietFrames + 1 : 0;
+    }
+    for (velmora_sim::Op const request : kAnsweredRequests) {
+        velmora_sim::releaseHeld(request);
+    }
+    EXPECT_EQ(quietFrames, kQuietFramesOfASettledDiscord)
+        << "Discord never settled: after " << frames << " frames the library still asks it something";
 }
 
 void walkTheRoad(GameCalls& calls, jlong applicationId) {
@@ -137,6 +175,7 @@ void showTheLastPresence(velmora_fake_jni::FakeJvm& jvm, uint64_t seed) {
         GameCalls pumper(jvm);
         while (bursting) {
             frame(pumper);
+            std::this_thread::yield();  // spreads the pumps among the bursts
         }
     });
     std::vector<std::thread> threads;
@@ -166,14 +205,10 @@ void showTheLastPresence(velmora_fake_jni::FakeJvm& jvm, uint64_t seed) {
     PresenceArguments presence;
     presence.details = last;
     calls.updatePresence(presence);
-    auto shows = [] {
-        auto const shown = velmora_sim::lastActivity();
-        return shown && shown->details == "the last presence the game asked for";
-    };
-    for (int pumps = 0; pumps < kMostPumps * 10 && !(shows() && velmora_sim::queuedCallbacks() == 0); ++pumps) {
-        frame(calls);
-    }
-    EXPECT_TRUE(shows()) << "Discord does not show the presence the game asked for last";
+    settle(calls);
+    auto const shown = velmora_sim::lastActivity();
+    EXPECT_TRUE(shown && shown->details == "the last presence the game asked for")
+        << "Discord does not show the presence the game asked for last";
 }
 
 }  // namespace velmora_stress

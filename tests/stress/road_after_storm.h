@@ -9,7 +9,13 @@
 
 namespace velmora_stress {
 
-// Pumps until the simulator has nothing left to deliver.
+// Turns the simulator's asynchronous mode off, which queues what is in
+// flight at once, then pumps, with a second of the game's and Discord's time
+// each frame and Discord's answers to requests held to the frame's end, until
+// the simulator's queue stays empty across more frames than the longest wait
+// of either side: then the library has nothing left to ask and Discord
+// nothing left to tell. Counts frames, never real time; fails when the queue
+// does not go quiet within a bound far beyond that.
 void settle(GameCalls& calls);
 
 // Checks through gtest: with a client, a status line that fits it; then the

@@ -61,8 +61,9 @@ constexpr int kThreads = kDriver + 1;
 // Each storm ends with the lifecycle threads' last race and the road after it.
 constexpr std::chrono::milliseconds kStormLength{400};
 
-// How many times the chosen duration a run may take to reach the races.
-constexpr int kMostRunsUntilTheRaces = 10;
+// How many storms beyond the chosen duration a run may take to reach the
+// races: counted in storms, so that a slow machine takes longer, not fails.
+constexpr uint64_t kMostStormsUntilTheRaces = 25;
 
 // A few seconds by default; VELMORA_STRESS_SECONDS runs it longer.
 std::chrono::duration<double> stressDuration() {
@@ -372,7 +373,6 @@ protected:
             thread.join();
         }
         watchdog.stop();
-        velmora_sim::setAsynchronous(false);
         checkWhatTheStormLeft(seed);
     }
 
@@ -434,14 +434,15 @@ TEST_F(StressTest, EveryNativeFromManyThreadsKeepsEveryPromise) {
     uint64_t const seed = std::random_device{}();
 
     // On a machine slow for this many threads (two cores, an emulation
-    // layer) a few seconds may not reach the races: it storms on until they
-    // are, for a while.
+    // layer, a busy machine) a few seconds may not reach the races: it storms
+    // on until they are, for a number of storms.
     auto const started = std::chrono::steady_clock::now();
-    auto const longest = duration * kMostRunsUntilTheRaces;
+    uint64_t stormsBeyondTheDuration = 0;
     for (;;) {
         storm(seed + storms_ * 1000);
-        auto const ran = std::chrono::steady_clock::now() - started;
-        if (HasFailure() || ran >= longest || (ran >= duration && reachedTheRaces())) {
+        bool const pastTheDuration = std::chrono::steady_clock::now() - started >= duration;
+        if (HasFailure() ||
+            (pastTheDuration && (reachedTheRaces() || ++stormsBeyondTheDuration > kMostStormsUntilTheRaces))) {
             break;
         }
     }

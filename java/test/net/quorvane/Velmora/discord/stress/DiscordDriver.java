@@ -1,6 +1,8 @@
 package net.quorvane.Velmora.discord.stress;
 
+import java.nio.charset.StandardCharsets;
 import java.util.Random;
+import java.util.Set;
 import java.util.concurrent.locks.LockSupport;
 import net.quorvane.Velmora.discord.sim.SimulatedDiscord;
 import net.quorvane.Velmora.discord.sim.SimulatedDiscord.Outcome;
@@ -20,6 +22,15 @@ final class DiscordDriver implements Runnable {
     private static final long MOST_NANOS_BETWEEN_EVENTS = 200_000;
     private static final String[] ANSWERED_ANYWAY = {"Authorize", "GetToken", "RefreshToken", "UpdateToken"};
     private static final String[] RATE_LIMITED = {"GetToken", "RefreshToken", "UpdateRichPresence"};
+    /** Join secrets in each shape the library converts for Java: ASCII, UTF-8 beyond it, bytes that are not UTF-8. */
+    private static final byte[][] JOIN_SECRETS = {
+        "velmora-join-fleet-4821".getBytes(StandardCharsets.UTF_8),
+        "fl\u00e8te-\uD83D\uDE80".getBytes(StandardCharsets.UTF_8),
+        {'j', (byte) 0xFF, 'n'},
+    };
+    /** The join secrets above as the game polls them. */
+    static final Set<String> JOIN_SECRETS_POLLED = Set.of(
+            "velmora-join-fleet-4821", "fl\u00e8te-\uD83D\uDE80", "[invalid Unicode]");
 
     private final StressRun run;
     private final int thread;
@@ -36,8 +47,7 @@ final class DiscordDriver implements Runnable {
         while (run.running()) {
             int pick = random.nextInt(256);
             if (pick < 96) {
-                long sequence = run.joinSequence.incrementAndGet();
-                SimulatedDiscord.queueJoinSecret(new JoinSecretTag(run.generations.current(), sequence).text());
+                SimulatedDiscord.queueJoinSecret(JOIN_SECRETS[random.nextInt(JOIN_SECRETS.length)]);
             } else if (pick < 112) {
                 SimulatedDiscord.queueJoinSecret("");
             } else if (pick < 176) {
@@ -51,7 +61,7 @@ final class DiscordDriver implements Runnable {
             } else if (pick == 188) {
                 SimulatedDiscord.scriptOutcome("Authorize", Outcome.unanswered());
             } else if (pick == 189) {
-                SimulatedDiscord.emitLog("stress line " + run.joinSequence.get(), 1 + random.nextInt(4), false);
+                SimulatedDiscord.emitLog("stress line " + random.nextInt(), 1 + random.nextInt(4), false);
             } else if (pick < 192) {
                 SimulatedDiscord.networkDownFor(random.nextInt(60_000));
             } else if (pick == 192) {

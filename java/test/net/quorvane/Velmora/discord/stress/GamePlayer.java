@@ -32,13 +32,7 @@ final class GamePlayer implements Runnable {
         switch (random.nextInt(10)) {
             case 0 -> invariants.statusLine(SocialSdkBackend.nativeSocialStatus());
             case 1 -> SocialSdkBackend.nativeAuthorize();
-            case 2 -> {
-                String token = SocialSdkBackend.nativeTakeRefreshToken();
-                if (token != null) {
-                    invariants.refreshToken(token);
-                    run.savedToken.set(token);
-                }
-            }
+            case 2 -> run.keepRefreshToken(SocialSdkBackend.nativeTakeRefreshToken());
             case 3 -> SocialSdkBackend.nativeUpdatePresence(RandomArguments.text(random), RandomArguments.text(random),
                     random.nextInt(3) - 1L, RandomArguments.text(random), RandomArguments.text(random),
                     RandomArguments.text(random), RandomArguments.text(random), RandomArguments.text(random),
@@ -52,11 +46,9 @@ final class GamePlayer implements Runnable {
                 }
             }
             case 7 -> {
-                long polledFrom = run.generations.current();
                 String secret = SocialSdkBackend.nativePollJoinSecret();
                 if (secret != null) {
-                    invariants.joinSecret(index, secret, polledFrom, run.generations.current());
-                    run.joinSecretsPolled.incrementAndGet();
+                    invariants.joinSecret(secret);
                 }
             }
             case 8 -> invariants.friendRecords(SocialSdkBackend.nativeGetFriends());

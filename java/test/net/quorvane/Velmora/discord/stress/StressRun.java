@@ -1,65 +1,61 @@
 package net.quorvane.Velmora.discord.stress;
 
-import java.util.HashSet;
-import java.util.Set;
-import java.util.concurrent.ConcurrentHashMap;
-import java.util.concurrent.CyclicBarrier;
+import java.time.Duration;
+import java.util.concurrent.CountDownLatch;
+import java.util.concurrent.TimeUnit;
 import java.util.concurrent.atomic.AtomicBoolean;
-import java.util.concurrent.atomic.AtomicLong;
 import java.util.concurrent.atomic.AtomicLongArray;
 import java.util.concurrent.atomic.AtomicReference;
-import net.quorvane.Velmora.discord.sim.SimulatedDiscord;
 
-/** What the threads of the stress runs share, storm after storm. */
+/** What the threads of the stress share, storm after storm. */
 final class StressRun {
     static final long APPLICATION_ID = 1276543210987654321L;
 
-    final Invariants invariants;
-    /** Ends a storm's game threads, pump and driver; also set when a thread fails. */
-    final AtomicBoolean stopping = new AtomicBoolean();
-    /** Ends a storm's lifecycle threads, after one last race. */
-    final AtomicBoolean lifecycleStopping = new AtomicBoolean();
+    final Invariants invariants = new Invariants();
     /** The calls each thread made, by the thread's number; the watchdog's measure of progress. */
     final AtomicLongArray calls;
-    final LifecycleGenerations generations = new LifecycleGenerations();
-    final AtomicLong joinSecretsPolled = new AtomicLong();
-    /** The driver's count of the join secrets it queued, across storms. */
-    final AtomicLong joinSequence = new AtomicLong();
     /** The last refresh token the game took, to start the next client with. */
     final AtomicReference<String> savedToken = new AtomicReference<>();
-    /** The rounds the lifecycle threads begin together; see {@link LifecycleCaller}. */
-    final CyclicBarrier rounds;
-    private final Set<String> minted = ConcurrentHashMap.newKeySet();
-    private volatile boolean lastRound;
+    private final AtomicBoolean stopping = new AtomicBoolean();
+    private volatile CountDownLatch stopped = new CountDownLatch(1);
 
-    StressRun(int gameThreads, int lifecycleThreads, int threads) {
-        invariants = new Invariants(gameThreads);
+    StressRun(int threads) {
         calls = new AtomicLongArray(threads);
-        rounds = new CyclicBarrier(lifecycleThreads, () -> lastRound = lifecycleStopping.get() || stopping.get());
+    }
+
+    /** A new storm: its threads run until stop(). */
+    void begin() {
+        stopped = new CountDownLatch(1);
+        stopping.set(false);
     }
 
     boolean running() {
         return !stopping.get();
     }
 
-    /** Whether the round the lifecycle threads just began is the last race; decided as it began. */
-    boolean lastRound() {
-        return lastRound;
+    /** Ends the storm: when it is over, or at once when a thread failed or the watchdog tripped. */
+    void stop() {
+        stopping.set(true);
+        stopped.countDown();
+    }
+
+    /** Waits for stop() at most for the given time; true once stopped. */
+    boolean stoppedWithin(Duration longest) throws InterruptedException {
+        return stopped.await(longest.toNanos(), TimeUnit.NANOSECONDS);
     }
 
     void counted(int thread) {
         calls.incrementAndGet(thread);
     }
 
-    /** A refresh token as if saved by an earlier run, remembered as not issued in this one. */
-    String mintRefreshToken() {
-        String token = SimulatedDiscord.mintRefreshToken();
-        minted.add(token);
-        return token;
-    }
-
-    Set<String> minted() {
-        return new HashSet<>(minted);
+    /** The game keeps a refresh token it took (none when null): once each, and the next start restores with it. */
+    boolean keepRefreshToken(String token) {
+        if (token == null) {
+            return false;
+        }
+        invariants.refreshToken(token);
+        savedToken.set(token);
+        return true;
     }
 
     long totalCalls() {

@@ -1,18 +1,15 @@
 package net.quorvane.Velmora.discord.stress;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assertions.fail;
 
 import java.time.Duration;
 import java.util.ArrayList;
-import java.util.HashSet;
 import java.util.List;
 import java.util.Map;
 import java.util.Queue;
-import java.util.Set;
 import java.util.concurrent.ConcurrentLinkedQueue;
 import net.quorvane.Velmora.discord.SocialSdkBackend;
 import net.quorvane.Velmora.discord.sim.SimulatedDiscord;
@@ -20,20 +17,22 @@ import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.Test;
 
 /**
- * Every native from many game threads at once, several threads starting,
- * stopping and signing in at once, one pumping, and an asynchronous Discord
- * that delivers status changes, tokens, invite outcomes, join secrets and log
- * lines from threads of its own, and fails as Discord does (rate limits, an
- * authorization nobody answers). Nothing deadlocks (the watchdog), every
- * answer the game polls keeps its promise, and after each storm the client
- * left published walks the whole road (a second click gets past a sign-in
- * the player abandoned), Discord ends up showing the presence the game asked
- * for last, no refresh token Discord issued is lost, no client ended inside
- * its own callback and no two threads were inside the SDK at once.
+ * What a real JVM alone shows of many threads at once: game threads calling
+ * every native with random arguments, lifecycle threads starting, stopping
+ * and signing in, one thread pumping, and an asynchronous Discord delivering
+ * meanwhile, all under -Xcheck:jni, whose reports fail the test. It checks
+ * what the JVM can check cheaply: no deadlock (the watchdog), every status
+ * line, invite outcome, join secret and friend record one the library can
+ * give, no refresh token handed to the game twice, no client ended inside its
+ * own callback and no two threads inside the SDK at once, and after each
+ * storm the client left standing signs in and connects.
  *
- * <p>The pump runs on one thread, as a game runs it; nativeShutdown's own run
- * of the pump is the only other one. A few seconds by default; the system
- * property velmora.stress.seconds (or VELMORA_STRESS_SECONDS) runs it longer.
+ * <p>The stress in tests/stress checks the rest, under ThreadSanitizer and
+ * AddressSanitizer too: the join secrets' order within a client's life, no
+ * refresh token Discord issued lost, and the whole road after each storm.
+ *
+ * <p>A few seconds by default; the system property velmora.stress.seconds (or
+ * VELMORA_STRESS_SECONDS) runs it longer.
  */
 class StressTest {
     private static final int GAME_THREADS = 16;
@@ -44,7 +43,7 @@ class StressTest {
     private static final int DRIVER = PUMP + 1;
     private static final int THREADS = DRIVER + 1;
     private static final Duration WATCHDOG_PATIENCE = Duration.ofSeconds(30);
-    /** Each storm ends with the lifecycle threads' last race and the road after it. */
+    /** How long every thread runs in one storm, unless one fails first. */
     private static final Duration STORM = Duration.ofMillis(400);
 
     @AfterEach
@@ -56,12 +55,12 @@ class StressTest {
     }
 
     @Test
-    void everyNativeFromManyThreadsKeepsEveryPromise() throws InterruptedException {
+    void everyNativeFromManyJavaThreadsKeepsItsPromises() throws InterruptedException {
         Duration duration = stressDuration();
         long seed = System.nanoTime();
         SimulatedDiscord.reset();
 
-        StressRun run = new StressRun(GAME_THREADS, LIFECYCLE_THREADS, THREADS);
+        StressRun run = new StressRun(THREADS);
         long started = System.nanoTime();
         int storms = 0;
         do {
@@ -70,94 +69,51 @@ class StressTest {
         } while (System.nanoTime() - started < duration.toNanos());
         double seconds = (System.nanoTime() - started) / 1e9;
 
-        Map<String, Long> breaches = run.invariants.breaches();
-        assertEquals(Map.of(), breaches);
-
-        Set<String> issued = new HashSet<>(SimulatedDiscord.issuedSecrets());
-        Set<String> tokens = run.invariants.refreshTokensTaken();
-        assertTrue(issued.containsAll(tokens), "a refresh token Discord never issued");
-        for (String line : run.invariants.statusLinesSeen()) {
-            assertFalse(issued.stream().anyMatch(secret -> !secret.isEmpty() && line.contains(secret)),
-                    "a secret in the status line");
-        }
-        // The run reached what it is meant to race.
-        assertFalse(tokens.isEmpty(), "no refresh token was taken");
-        assertTrue(run.invariants.joinSecretsOrdered() > 0, "no join secret was checked for order");
-
-        System.out.printf("stress: %d threads, %d storms, %.1f s, %d calls; %d refresh tokens taken, %d join secrets"
-                + " polled (%d checked for order); seed %d%n", THREADS, storms, seconds, run.totalCalls(),
-                tokens.size(), run.joinSecretsPolled.get(), run.invariants.joinSecretsOrdered(), seed);
+        assertEquals(Map.of(), run.invariants.breaches());
+        System.out.printf("stress: %d threads, %d storms, %.1f s, %d calls; %d refresh tokens taken; seed %d%n",
+                THREADS, storms, seconds, run.totalCalls(), run.invariants.refreshTokensTaken(), seed);
     }
 
-    /** Every thread for about one STORM, the lifecycle threads' last race, then the checks on what it left. */
+    /** Every thread for one STORM, then Discord settles and the client left standing signs in. */
     private static void storm(StressRun run, long seed) throws InterruptedException {
         SimulatedDiscord.setAsynchronous(true, 1);
         SimulatedDiscord.setPresenceRateLimit(20, 20);
-        run.stopping.set(false);
-        run.lifecycleStopping.set(false);
+        run.begin();
         Queue<String> failures = new ConcurrentLinkedQueue<>();
-        List<Thread> lifecycle = new ArrayList<>();
-        for (int index = FIRST_LIFECYCLE; index < PUMP; ++index) {
-            int lastCall = (index - FIRST_LIFECYCLE) % 3;
-            lifecycle.add(role("lifecycle-" + index, new LifecycleCaller(run, index, lastCall, seed + index), run,
-                    failures));
-        }
-        List<Thread> others = new ArrayList<>();
+        List<Thread> threads = new ArrayList<>();
         for (int index = 0; index < GAME_THREADS; ++index) {
-            others.add(role("game-" + index, new GamePlayer(run, index, seed + index), run, failures));
+            threads.add(role("game-" + index, new GamePlayer(run, index, seed + index), run, failures));
         }
-        others.add(role("pump", () -> {
+        for (int index = FIRST_LIFECYCLE; index < PUMP; ++index) {
+            threads.add(role("lifecycle-" + index, new LifecycleCaller(run, index, seed + index), run, failures));
+        }
+        threads.add(role("pump", () -> {
             while (run.running()) {
                 SocialSdkBackend.nativeRunCallbacks();
                 run.counted(PUMP);
                 Thread.yield();
             }
         }, run, failures));
-        others.add(role("discord-driver", new DiscordDriver(run, DRIVER, seed + 200), run, failures));
+        threads.add(role("discord-driver", new DiscordDriver(run, DRIVER, seed + 200), run, failures));
         Watchdog watchdog = new Watchdog(run, WATCHDOG_PATIENCE);
         Thread watching = new Thread(watchdog, "watchdog");
         watching.setDaemon(true);
 
         watching.start();
-        others.forEach(Thread::start);
-        lifecycle.forEach(Thread::start);
-        long deadline = System.nanoTime() + STORM.toNanos();
-        while (run.running() && System.nanoTime() < deadline) {
-            Thread.sleep(20);
-        }
-        run.lifecycleStopping.set(true);
-        joinAll(lifecycle);
-        run.stopping.set(true);
-        joinAll(others);
-        watching.interrupt();
+        threads.forEach(Thread::start);
+        run.stoppedWithin(STORM);  // the storm's length; at once when a thread fails or the watchdog trips
+        run.stop();
+        joinAll(threads);
         watching.join();
         assertNull(watchdog.tripped());
         assertTrue(failures.isEmpty(), () -> "a thread failed: " + failures.peek());
 
-        SimulatedDiscord.setAsynchronous(false, 0);
-        RoadAfterStorm.settle();
-        takeRefreshToken(run);
-        List<String> issued = RefreshLedger.issuedRefreshTokens(SimulatedDiscord.issuedSecrets(), run.minted(),
-                SimulatedDiscord.journal("UpdateToken"));
-        assertEquals(0, RefreshLedger.lostRefreshTokens(issued, run.invariants.refreshTokensTaken()),
-                "refresh tokens Discord issued that never reached the game, none newer either");
+        AfterTheStorm.settle();
+        run.keepRefreshToken(SocialSdkBackend.nativeTakeRefreshToken());
         assertEquals(List.of(), List.of(SimulatedDiscord.contractBreaches()),
                 "a client ended inside its own callback, or two threads were inside the SDK at once");
-        run.generations.marked(() -> {
-            RoadAfterStorm.walk(StressRun.APPLICATION_ID);
-            return null;
-        });
-        takeRefreshToken(run);  // the road's sign-in issued one
-        RoadAfterStorm.showTheLastPresence();
+        assertTrue(AfterTheStorm.signInAndConnect(run) > 0, "the sign-in after the storm handed the game no refresh token");
         SimulatedDiscord.setPresenceRateLimit(0, 0);
-    }
-
-    private static void takeRefreshToken(StressRun run) {
-        String token = SocialSdkBackend.nativeTakeRefreshToken();
-        if (token != null) {
-            run.invariants.refreshToken(token);
-            run.savedToken.set(token);
-        }
     }
 
     private static void joinAll(List<Thread> threads) throws InterruptedException {
@@ -182,7 +138,7 @@ class StressTest {
         thread.setDaemon(true);
         thread.setUncaughtExceptionHandler((failed, thrown) -> {
             failures.add(failed.getName() + ": " + thrown);
-            run.stopping.set(true);
+            run.stop();
         });
         return thread;
     }

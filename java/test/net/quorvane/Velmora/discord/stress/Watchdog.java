@@ -10,11 +10,12 @@ import java.util.Map;
 /**
  * Tells a deadlock: Java threads the JVM finds deadlocked, or a thread that
  * makes no progress for a while (threads stuck on the library's own locks sit
- * in native code, where the JVM sees no deadlock). When it trips it prints
- * every thread's stack and stops the run.
+ * in native code, where the JVM sees no deadlock). It looks between waits
+ * for the storm's end, which wakes it at once; when it trips it prints every
+ * thread's stack and stops the storm.
  */
 final class Watchdog implements Runnable {
-    private static final long CHECK_EVERY_MILLIS = 200;
+    private static final Duration LOOK_EVERY = Duration.ofMillis(200);
 
     private final StressRun run;
     private final Duration patience;
@@ -37,27 +38,26 @@ final class Watchdog implements Runnable {
         long[] seen = new long[watched];
         long[] lastProgress = new long[watched];
         Arrays.fill(lastProgress, System.nanoTime());
-        while (run.running()) {
-            try {
-                Thread.sleep(CHECK_EVERY_MILLIS);
-            } catch (InterruptedException interrupted) {
-                return;
-            }
-            long[] deadlocked = threads.findDeadlockedThreads();
-            if (deadlocked != null) {
-                trip("the JVM found " + deadlocked.length + " threads deadlocked");
-            }
-            long now = System.nanoTime();
-            for (int thread = 0; thread < watched; ++thread) {
-                long calls = run.calls.get(thread);
-                if (calls != seen[thread]) {
-                    seen[thread] = calls;
-                    lastProgress[thread] = now;
-                } else if (now - lastProgress[thread] > patience.toNanos()) {
-                    trip("thread " + thread + " made no progress for " + patience.toSeconds() + " s after "
-                            + calls + " calls");
+        try {
+            while (!run.stoppedWithin(LOOK_EVERY)) {
+                long[] deadlocked = threads.findDeadlockedThreads();
+                if (deadlocked != null) {
+                    trip("the JVM found " + deadlocked.length + " threads deadlocked");
+                }
+                long now = System.nanoTime();
+                for (int thread = 0; thread < watched; ++thread) {
+                    long calls = run.calls.get(thread);
+                    if (calls != seen[thread]) {
+                        seen[thread] = calls;
+                        lastProgress[thread] = now;
+                    } else if (now - lastProgress[thread] > patience.toNanos()) {
+                        trip("thread " + thread + " made no progress for " + patience.toSeconds() + " s after "
+                                + calls + " calls");
+                    }
                 }
             }
+        } catch (InterruptedException interrupted) {
+            Thread.currentThread().interrupt();
         }
     }
 
@@ -80,6 +80,6 @@ final class Watchdog implements Runnable {
     private void trip(String why) {
         tripped = why;
         printAllStacks(why);
-        run.stopping.set(true);
+        run.stop();
     }
 }
