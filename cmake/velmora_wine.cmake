@@ -17,12 +17,25 @@ set(VELMORA_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run)
 # start with a new server and live as long as it does: they are started
 # here, away from the output of the program run, which would otherwise stay
 # open until they end.
+# About one launch in a thousand, on a busy machine, Wine ends the program
+# before its main runs: status 1 and not a byte of output. Every test
+# program writes to standard output once its main runs, so such a launch
+# is made again, twice at most; the output goes through as it comes.
 file(CONFIGURE OUTPUT ${VELMORA_WINE_RUN} CONTENT [[#!/bin/sh
 export WINEPREFIX='@VELMORA_WINE_PREFIX@' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
 if '@VELMORA_WINESERVER@' -p30 </dev/null >/dev/null 2>&1; then
     '@VELMORA_WINE@' wineboot </dev/null >/dev/null 2>&1
 fi
-exec '@VELMORA_WINE@' "$@"
+output=$(mktemp) && status=$(mktemp) || exit 1
+trap 'rm -f "$output" "$status"' EXIT
+for launch in 1 2 3; do
+    { '@VELMORA_WINE@' "$@"; echo $? >"$status"; } | tee "$output"
+    code=$(cat "$status")
+    if [ "$code" != 1 ] || [ -s "$output" ]; then
+        break
+    fi
+done
+exit "$code"
 ]] @ONLY)
 file(CHMOD ${VELMORA_WINE_RUN} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
     WORLD_READ WORLD_EXECUTE)
