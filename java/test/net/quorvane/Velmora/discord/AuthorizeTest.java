@@ -192,7 +192,7 @@ class AuthorizeTest {
         assertEquals(1, SimulatedDiscord.journal("UpdateToken").size());
         assertTrue(SimulatedDiscord.journal("Connect").isEmpty());
 
-        Road.pumpUntilStatus(Road.CONNECTED_TEXT, Road.FIRST_RETRY_MILLIS + 2_000);
+        Road.secondsUntilStatus(Road.CONNECTED_TEXT, 5);
         assertEquals(2, SimulatedDiscord.journal("UpdateToken").size());
         assertNotNull(Road.takeRefreshToken());
     }
@@ -207,7 +207,7 @@ class AuthorizeTest {
         assertEquals(1, SimulatedDiscord.journal("GetToken").size());
         assertFalse(SocialSdkBackend.nativeAuthorize(), "a second sign-in started while the exchange is retried");
 
-        Road.pumpUntilStatus(Road.CONNECTED_TEXT, Road.FIRST_RETRY_MILLIS + 2_000);
+        Road.secondsUntilStatus(Road.CONNECTED_TEXT, 5);
         List<Map<String, String>> exchanges = SimulatedDiscord.journal("GetToken");
         assertEquals(2, exchanges.size());
         assertTrue(exchanges.get(0).equals(exchanges.get(1)), "the exchange went again with other values");

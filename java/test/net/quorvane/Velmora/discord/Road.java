@@ -115,21 +115,18 @@ final class Road {
         pump();
     }
 
-    /** Pumps, as the game's frames do, until the status line reads expected or the time is up. */
-    static void pumpUntilStatus(String expected, long timeoutMillis) {
-        pumpUntil(() -> expected.equals(status()), timeoutMillis);
+    /** A frame a second, as the clocks go, until the status line reads expected, at most seconds of them. */
+    static void secondsUntilStatus(String expected, int seconds) {
+        secondsUntil(() -> expected.equals(status()), seconds);
         assertStatus(expected);
     }
 
-    /** Pumps a frame each millisecond until reached holds or the time is up. */
-    static void pumpUntil(BooleanSupplier reached, long timeoutMillis) {
-        waitUntil(() -> {
-            if (reached.getAsBoolean()) {
-                return true;
-            }
+    /** A frame a second, as the clocks go, until reached holds, at most seconds of them. */
+    static void secondsUntil(BooleanSupplier reached, int seconds) {
+        for (int second = 0; second < seconds && !reached.getAsBoolean(); ++second) {
+            advance(1_000);
             pump();
-            return reached.getAsBoolean();
-        }, timeoutMillis);
+        }
     }
 
     /** Checks each millisecond until reached holds or the time is up; answers whether it held. */

@@ -141,7 +141,7 @@ class StartupRoadTest {
         assertFalse(SocialSdkBackend.nativeAuthorize(), "a sign-in started while the restore is retried");
         Road.assertNoRefreshToken("a refresh token came from a failed refresh");
 
-        Road.pumpUntilStatus(Road.CONNECTED_TEXT, Road.FIRST_RETRY_MILLIS + 2_000);
+        Road.secondsUntilStatus(Road.CONNECTED_TEXT, 5);
         List<Map<String, String>> refreshes = SimulatedDiscord.journal("RefreshToken");
         assertEquals(2, refreshes.size());
         assertTrue(saved.equals(refreshes.get(1).get("refreshToken")), "the retry sent another token");
@@ -179,17 +179,17 @@ class StartupRoadTest {
         SimulatedDiscord.setOffline(true);
         Road.init(SimulatedDiscord.mintRefreshToken());
         List<String> linesSeen = new ArrayList<>();
-        Road.pumpUntil(() -> {
+        Road.secondsUntil(() -> {
             linesSeen.add(Road.status());
             return SimulatedDiscord.journal("RefreshToken").size() >= 3;
-        }, 3 * Road.FIRST_RETRY_MILLIS + 2_000);
+        }, 11);
         Road.assertStatus(Road.UNREACHABLE);
 
         SimulatedDiscord.setOffline(false);
-        Road.pumpUntil(() -> {
+        Road.secondsUntil(() -> {
             linesSeen.add(Road.status());
             return Road.CONNECTED_TEXT.equals(linesSeen.get(linesSeen.size() - 1));
-        }, 4 * Road.FIRST_RETRY_MILLIS + 2_000);
+        }, 14);
         Road.assertStatus(Road.CONNECTED_TEXT);
         assertFalse(linesSeen.contains(Road.SESSION_EXPIRED), "the session read as expired on the way");
         assertNotNull(Road.takeRefreshToken());
