@@ -27,6 +27,15 @@ auto tokenCallback(TokensAnswer answer, Lent... lent) {
     });
 }
 
+// The SDK's callback of a request answered with its result alone.
+template <class... Lent>
+auto resultCallback(ResultAnswer answer, Lent... lent) {
+    return shielded([answer = std::move(answer), lent...](ClientResult result) {
+        runByThePump();
+        answer(result);
+    });
+}
+
 }  // namespace
 
 void requestRefresh(discordpp::Client& client, uint64_t applicationId, Secret const& refreshToken,
@@ -40,20 +49,14 @@ void requestExchange(discordpp::Client& client, CodeExchange const& exchange, To
 }
 
 void requestRevocation(discordpp::Client& client, uint64_t applicationId, Secret const& token, ResultAnswer answer) {
-    client.RevokeToken(applicationId, token.text(), shielded([answer = std::move(answer), token](ClientResult result) {
-                           runByThePump();
-                           answer(result);
-                       }));
+    client.RevokeToken(applicationId, token.text(), resultCallback(std::move(answer), token));
 }
 
 void requestTokenUpdate(discordpp::Client& client, AuthorizationTokenType tokenType, Secret const& accessToken,
                         ResultAnswer answer) {
     std::string lent = accessToken.text();
     WipeOnExit const wipeLent(lent);
-    client.UpdateToken(tokenType, std::move(lent), shielded([answer = std::move(answer)](ClientResult result) {
-                           runByThePump();
-                           answer(result);
-                       }));
+    client.UpdateToken(tokenType, std::move(lent), resultCallback(std::move(answer)));
 }
 
 }  // namespace velmora_discord

@@ -45,13 +45,13 @@ enum class Event : uint8_t {
     // The client's status changes; Disconnected by its error.
     Ready,
     Reconnecting,
-    OtherStatus,          // Connecting, Connected, Disconnecting, HttpWait
-    Dropped,              // Disconnected: ConnectionFailed or ConnectionCanceled
-    Closed,               // Disconnected: UnexpectedClose (Discord closed the session)
-    DisconnectedAsked,    // Disconnected: None, after the library ended a reconnect
-    DisconnectedUnasked,  // Disconnected: None, nobody asked for it
+    OtherStatus,            // Connecting, Connected, Disconnecting, HttpWait
+    Dropped,                // Disconnected: ConnectionFailed or ConnectionCanceled
+    Closed,                 // Disconnected: UnexpectedClose (Discord closed the session)
+    DisconnectedAsked,      // Disconnected: None, after the library ended a reconnect
+    DisconnectedUnasked,    // Disconnected: None, nobody asked for it
     DisconnectedBySignOut,  // Disconnected: None, after the player signed out
-    TokenExpiring,        // the SDK's token-expiration callback
+    TokenExpiring,          // the SDK's token-expiration callback
     // Answers to the pending refresh or code exchange.
     TokensIssued,  // with an access token
     TokenAgain,    // a failure a later try may get past: it goes again after its wait

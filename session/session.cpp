@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "bridge/base/diagnostic.h"
-#include "bridge/discord/known_secrets.h"
 #include "bridge/discord/log_redaction.h"
 #include "bridge/discord/shielded.h"
 #include "presence/invites.h"
@@ -34,8 +33,7 @@ std::atomic<bool> g_sessionMayExist{false};
 // carry a secret.
 void forwardSdkLog(std::string message, discordpp::LoggingSeverity severity) {
     if (static_cast<int>(severity) > static_cast<int>(discordpp::LoggingSeverity::Info)) {
-        blankSecrets(message);
-        blankKnownSecrets(message);
+        blankForwardedLine(message);
         diagnostic(message);
     }
 }
@@ -257,10 +255,7 @@ void Session::atReady() {
     }
 }
 
-bool Session::click() {
-    Step const next = handle(Event::Click);
-    return !next.refuse && startAuthorization();
-}
+bool Session::click() { return handle(Event::Click).startAuthorization && startAuthorization(); }
 
 bool Session::ready() const { return client_->GetStatus() == Client::Status::Ready; }
 

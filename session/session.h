@@ -160,6 +160,8 @@ private:
     void sendInvite(uint64_t userId) VELMORA_REQUIRES(g_sdkMutex);
     void sendWaitingInvites(std::vector<uint64_t> const& userIds) VELMORA_REQUIRES(g_sdkMutex);
     void sendOverdueInvites() VELMORA_REQUIRES(g_sdkMutex);
+    // The game was told these invites would go; it hears that they did not.
+    static void tellInvitesRejected(size_t count);
 
     // The sign-out's.
     void revokeLater(Secret token) VELMORA_REQUIRES(g_sdkMutex);

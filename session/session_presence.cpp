@@ -1,9 +1,6 @@
 // A session's presence at Discord's pace, and the invites that wait for it.
-#include <charconv>
-#include <string_view>
 #include <utility>
 
-#include "bridge/base/diagnostic.h"
 #include "bridge/discord/shielded.h"
 #include "presence/invites.h"
 #include "session/session.h"
@@ -12,13 +9,6 @@ namespace velmora_discord {
 namespace {
 
 using discordpp::ClientResult;
-
-void reportRefusal(ClientResult const& result) {
-    char digits[16];
-    auto const written = std::to_chars(digits, digits + sizeof digits, static_cast<int>(result.Type()));
-    diagnostic(
-        "UpdateRichPresence failed (status=", std::string_view(digits, static_cast<size_t>(written.ptr - digits)), ")");
-}
 
 }  // namespace
 
@@ -81,7 +71,7 @@ void Session::onPresenceAnswered(ClientResult const& result) {
         // Discord keeps what it showed before a refusal; only a newer request goes.
         presence_.answered();
         presenceRetries_ = Retries();
-        reportRefusal(result);
+        reportFailure("UpdateRichPresence", result);
     }
     sendPresence();
 }
@@ -109,8 +99,7 @@ void Session::sendWaitingInvites(std::vector<uint64_t> const& userIds) {
         try {
             sendInvite(userId);
         } catch (...) {
-            // The game was told the invite would go; it hears that it did not.
-            storeInviteOutcome(false);
+            tellInvitesRejected(1);
         }
     }
 }
@@ -124,7 +113,11 @@ void Session::sendOverdueInvites() {
         sendWaitingInvites(overdue);
         return;
     }
-    for (size_t invite = 0; invite < overdue.size(); ++invite) {
+    tellInvitesRejected(overdue.size());
+}
+
+void Session::tellInvitesRejected(size_t count) {
+    for (size_t invite = 0; invite < count; ++invite) {
         storeInviteOutcome(false);
     }
 }

@@ -165,8 +165,9 @@ void Session::onTokens(uint64_t serial, ClientResult const& result, IssuedTokens
         // Discord spent the token it refreshed: without a new one, none is held.
         holdRefreshToken(tokens.refreshToken);
         if (!tokens.accessToken.empty()) {
-            handle(Event::TokensIssued);
-            beginUpdate(tokens);
+            if (handle(Event::TokensIssued).applyToken) {
+                beginUpdate(tokens);
+            }
         } else {
             handle(Event::TokenEnded);
         }

@@ -1,8 +1,6 @@
 // The player signs out of Discord in the game: the sign-in forgotten at once,
 // and the grant revoked at Discord from the pump, tried again while Discord
 // cannot be reached.
-#include <charconv>
-#include <string_view>
 #include <utility>
 
 #include "bridge/base/diagnostic.h"
@@ -16,12 +14,6 @@ namespace {
 using discordpp::ClientResult;
 
 constexpr int kMostRevocationTries = 5;
-
-void reportUnrevoked(ClientResult const& result) {
-    char digits[16];
-    auto const written = std::to_chars(digits, digits + sizeof digits, static_cast<int>(result.Type()));
-    diagnostic("RevokeToken failed (status=", std::string_view(digits, static_cast<size_t>(written.ptr - digits)), ")");
-}
 
 }  // namespace
 
@@ -48,10 +40,7 @@ bool Session::signOut() {
     }
     try {
         // Invites waiting for the presence would find no activity to join.
-        size_t const waiting = presence_.takeOverdueInvites(DueClock::time_point::max()).size();
-        for (size_t invite = 0; invite < waiting; ++invite) {
-            storeInviteOutcome(false);
-        }
+        tellInvitesRejected(presence_.takeOverdueInvites(DueClock::time_point::max()).size());
         // At once, and again through the queue once a request still with
         // Discord has answered, so that Discord ends up showing nothing.
         presence_.ask(ClearPresence{});
@@ -67,9 +56,7 @@ bool Session::signOut() {
     } catch (...) {
         disconnectAsked_ = DisconnectAsker::Nobody;
     }
-    if (!revoking.empty()) {
-        revokeLater(std::move(revoking));
-    }
+    revokeLater(std::move(revoking));
     return true;
 }
 
@@ -125,7 +112,7 @@ void Session::onRevoked(uint64_t serial, ClientResult const& result) {
         due_.arm(Due::Revocation, *verdict.wait);
         return;
     }
-    reportUnrevoked(result);
+    reportFailure("RevokeToken", result);
     revocationEnded();
 }
 

@@ -23,7 +23,7 @@ struct Line {
     std::string handled{};
 };
 
-// Forwards each line as forwardSdkLog does, with the line's handled secret
+// Forwards each line as the library does, with the line's handled secret
 // known while it does, and none at all after it.
 class LogRedaction : public ::testing::Test {
 protected:
@@ -36,8 +36,7 @@ protected:
         velmora_discord::SdkLock const sdk;
         velmora_discord::rememberKnownSecret(line.handled);
         std::string forwarded = line.given;
-        velmora_discord::blankSecrets(forwarded);
-        velmora_discord::blankKnownSecrets(forwarded);
+        velmora_discord::blankForwardedLine(forwarded);
         velmora_discord::forgetKnownSecrets();
         return forwarded;
     }

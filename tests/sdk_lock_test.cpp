@@ -7,14 +7,13 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bridge/discord/sdk_lock.h"
+#include "support/rounds.h"
 
 namespace velmora_tests {
 namespace {
@@ -112,32 +111,6 @@ void PrintTo(Crowd const& crowd, std::ostream* out) { *out << crowd.name; }
 
 class SdkMutexCrowd : public testing::TestWithParam<Crowd> {};
 
-// Lets a round start once every thread has come to it. On the platform's
-// mutex and condition variable: MinGW's std::barrier hangs under Wine.
-class RoundStart {
-public:
-    explicit RoundStart(int threads) : threads_(threads) {}
-
-    void arriveAndWait() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        int const round = round_;
-        if (++arrived_ == threads_) {
-            arrived_ = 0;
-            ++round_;
-            started_.notify_all();
-            return;
-        }
-        started_.wait(lock, [&] { return round_ != round; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable started_;
-    int const threads_;
-    int arrived_ = 0;
-    int round_ = 0;
-};
-
 // The threads come to the lock together, round after round; a round ends
 // when every thread has been in, and nobody comes to the lock until the
 // next. A wake lost in a round, with nobody left to come by and wake the
@@ -145,7 +118,7 @@ private:
 TEST_P(SdkMutexCrowd, EveryThreadGetsInEveryRound) {
     Crowd const crowd = GetParam();
     velmora_discord::SdkMutex mutex;
-    RoundStart roundStart(crowd.threads);
+    Rounds roundStart(crowd.threads, [] {});
     long entered = 0;  // guarded by mutex
     std::atomic<int> inside{0};
     std::atomic<bool> overlapped{false};
@@ -193,18 +166,16 @@ TEST(SdkMutex, AThreadThatFindsItFreeGetsInBeforeTheWokenWaiterRuns) {
     constexpr int kRounds = 20;
     int retookFirst = 0;
     for (int round = 0; round < kRounds; ++round) {
-        std::atomic<bool> coming{false};
+        Rounds coming(2, [] {});
         std::atomic<bool> waiterIn{false};
         mutex.lock();
         std::thread waiter([&] {
-            coming.store(true);
+            coming.arriveAndWait();
             mutex.lock();
             waiterIn.store(true);
             mutex.unlock();
         });
-        while (!coming.load()) {
-            std::this_thread::yield();
-        }
+        coming.arriveAndWait();
         // Far past the moment a waiter stays awake: it sleeps on the lock by then.
         std::this_thread::sleep_for(20ms);
         mutex.unlock();
@@ -237,12 +208,16 @@ TEST_P(SdkMutexBesideRetakers, APassedOverWaiterIsHandedTheLockWithinAFewRetakes
     bool waiterIn = false;   // guarded by mutex
     int retakesAtEntry = 0;  // guarded by mutex
     std::atomic<int> retakesSeen{0};
+    Rounds firstRetake(2, [] {});
     std::vector<std::thread> threads;
     for (int retaker = 0; retaker < retakers; ++retaker) {
         threads.emplace_back([&] {
             for (bool done = false; !done;) {
                 mutex.lock();
                 retakesSeen.store(++retakes);
+                if (retakes == 1) {
+                    firstRetake.arriveAndWait();
+                }
                 done = waiterIn || retakes >= kGiveUpAfter;
                 std::this_thread::sleep_for(2ms);
                 mutex.unlock();
@@ -250,9 +225,7 @@ TEST_P(SdkMutexBesideRetakers, APassedOverWaiterIsHandedTheLockWithinAFewRetakes
         });
     }
     // Comes while the re-takers take turns.
-    while (retakesSeen.load() == 0) {
-        std::this_thread::yield();
-    }
+    firstRetake.arriveAndWait();
     int const retakesAtArrival = retakesSeen.load();
     mutex.lock();
     waiterIn = true;

@@ -152,12 +152,7 @@ TEST_P(SdkLogLines, NeverCarryAPieceOfASecretTheLibraryHandled) {
 // A client's handled secrets go with it: a saved token Discord never issued
 // (so not a secret of anyone's) is blanked by value while its client lives,
 // and forwarded as it came once the client stopped or was replaced.
-class HandledSecrets : public LibraryTest, public ::testing::WithParamInterface<bool> {
-public:
-    using LibraryTest::init;
-    using LibraryTest::pump;
-    using LibraryTest::shutdown;
-};
+class HandledSecrets : public LibraryTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(HandledSecrets, GoWithTheirClient) {
     bool const stoppedFirst = GetParam();

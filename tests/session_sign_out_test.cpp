@@ -21,8 +21,6 @@ using velmora_sim::Outcome;
 constexpr char kAuthorizationRequired[] = "Discord authorization required";
 constexpr int kMostTries = 5;
 
-size_t calls(Op op) { return velmora_sim::journalOf(op).size(); }
-
 bool signOut() { return VELMORA_NATIVE(nativeSignOut)(nullptr, nullptr) == JNI_TRUE; }
 
 class SignOutTest : public LibraryTest {

@@ -44,8 +44,6 @@ constexpr std::chrono::milliseconds kLongerThanAnyWait = 2min;
 // sanitizers or Wine) takes between scheduling it and the check.
 constexpr std::chrono::milliseconds kJustBefore = 500ms;
 
-size_t calls(Op op) { return velmora_sim::journalOf(op).size(); }
-
 // The refresh token the newest refresh sent; compared, never printed.
 std::string lastRefreshSent() { return velmora_sim::journalOf(Op::RefreshToken).back().args.at("refreshToken"); }
 
@@ -89,20 +87,6 @@ protected:
         }
     }
 
-    // An activity a friend can join, as Discord needs for an invite.
-    void showJoinable(std::string_view details) {
-        jstring const texts[] = {javaString(details), javaString("fleet-7"), javaString("join-fleet-7")};
-        VELMORA_NATIVE(nativeUpdatePresence)
-        (env, nullptr, texts[0], nullptr, 0, nullptr, nullptr, nullptr, nullptr, texts[1], 1, 4, JNI_TRUE, texts[2]);
-        for (jstring const text : texts) {
-            env->DeleteLocalRef(text);
-        }
-    }
-
-    static std::string shownDetails() {
-        return velmora_sim::lastActivity().value_or(velmora_sim::SubmittedActivity{}).details.value_or("");
-    }
-
     // Frames of a second until the line reads Connected, at most seconds of
     // them; answers how many it took (more than seconds: never).
     int secondsUntilConnected(int seconds) {
@@ -114,11 +98,6 @@ protected:
         return elapsed;
     }
 };
-
-// The longest backoff of a reconnect, and a moment for the connection's walk.
-constexpr int kConnectedWithinSeconds = 65;
-// Discord's pace for presence.
-constexpr std::chrono::milliseconds kPresencePace = 4s;
 
 // The library's own copy of the newest refresh token restores a closed
 // session, whether the game took its copy yet or not.
@@ -612,13 +591,13 @@ class PresenceChangedInAnOutage : public SessionTest, public ::testing::WithPara
 
 TEST_P(PresenceChangedInAnOutage, ShowsWithinFourSecondsOfConnected) {
     signIn();
-    showJoinable("Docking");
+    askJoinableActivity("Docking");
     nextPresenceSlot();
     ASSERT_EQ(shownDetails(), "Docking");
     velmora_sim::networkDownFor(GetParam());
     pump();
     waitAndPump(1s);
-    showJoinable("Trading");
+    askJoinableActivity("Trading");
     ASSERT_LE(secondsUntilConnected(int(GetParam().count()) + kConnectedWithinSeconds),
               int(GetParam().count()) + kConnectedWithinSeconds);
     auto waited = 0ms;

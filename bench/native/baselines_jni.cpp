@@ -249,12 +249,11 @@ BENCH_NATIVE(void, prepareSdkLogLine)(JNIEnv* env, jclass, jbyteArray line) {
     });
 }
 
-// What forwardSdkLog does to a line before it writes it, on the SDK's copy of
-// it: its shapes blanked, then the secrets handled. Answers the copy's size.
+// What the library does to a line before it forwards it, on the SDK's copy
+// of it. Answers the copy's size.
 BENCH_NATIVE(jint, forwardSdkLogLine)(JNIEnv*, jclass) {
     g_handedLine.assign(g_sdkLogLine);
-    velmora_discord::blankSecrets(g_handedLine);
-    velmora_discord::blankKnownSecrets(g_handedLine);
+    velmora_discord::blankForwardedLine(g_handedLine);
     return static_cast<jint>(g_handedLine.size());
 }
 

@@ -1,8 +1,11 @@
 #include "bridge/discord/discord_failure.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
+
+#include "bridge/base/diagnostic.h"
 
 namespace velmora_discord {
 namespace {
@@ -71,6 +74,14 @@ FailureKind classify(discordpp::ClientResult const& failure) {
         return FailureKind::Final;
     }
     return FailureKind::Unclear;
+}
+
+void reportFailure(std::string_view call, discordpp::ClientResult const& failure) noexcept {
+    // The type's digits and the closing parenthesis, in one piece.
+    char status[16];
+    char* const digitsEnd = std::to_chars(status, status + sizeof status - 1, static_cast<int>(failure.Type())).ptr;
+    *digitsEnd = ')';
+    diagnostic(call, " failed (status=", std::string_view(status, static_cast<size_t>(digitsEnd + 1 - status)));
 }
 
 std::chrono::milliseconds backoffDelay(int failuresInARow) {

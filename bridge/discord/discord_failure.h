@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string_view>
 
 #include "discordpp.h"
 
@@ -35,6 +36,10 @@ enum class FailureKind {
 };
 
 FailureKind classify(discordpp::ClientResult const& failure);
+
+// Writes "<call> failed (status=<the result's type>)" to the diagnostic
+// stream: which call failed and how, nothing of what it carried.
+void reportFailure(std::string_view call, discordpp::ClientResult const& failure) noexcept;
 
 inline constexpr int kMostUnclearTries = 5;
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "bridge/discord/known_secrets.h"
+
 namespace velmora_discord {
 namespace {
 
@@ -290,6 +292,11 @@ void blankSecrets(std::string& line) noexcept {
                 break;
         }
     }
+}
+
+void blankForwardedLine(std::string& line) noexcept {
+    blankSecrets(line);
+    blankKnownSecrets(line);
 }
 
 }  // namespace velmora_discord

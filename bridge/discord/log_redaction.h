@@ -19,4 +19,8 @@ namespace velmora_discord {
 // byte becomes '*'. Allocates nothing and takes no lock.
 void blankSecrets(std::string& line) noexcept;
 
+// What a line of the SDK's goes through before it is forwarded: the shapes
+// above blanked, then every secret the library handled (known_secrets.h).
+void blankForwardedLine(std::string& line) noexcept;
+
 }  // namespace velmora_discord

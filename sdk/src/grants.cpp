@@ -4,15 +4,12 @@
 // revocation endpoint does.
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "operations.h"
 
 namespace velmora_sim {
 namespace {
-
-constexpr std::string_view kRevokeEndpoint = "POST /api/oauth2/token/revoke token=";
 
 // A refresh token not yet spent, or an access token Discord still takes.
 bool worksNow(Guard const& lock, std::string const& token) {
@@ -46,7 +43,7 @@ void revokeToken(uint64_t client, std::string const& token, discordpp::Client::R
     Guard lock = simulator().lock();
     Outcome const outcome = takeOutcome(lock, Op::RevokeToken).value_or(Outcome{});
     Request<> const asked(client, Op::RevokeToken, outcome, std::move(callback));
-    noteSecretLine(lock, client, std::string(kRevokeEndpoint) + token);
+    noteSecretLine(lock, client, "POST /api/oauth2/token/revoke token=" + token);
     if (auto refusal = offlineRefusal(lock, Op::RevokeToken, outcome)) {
         queueCompletion(lock, Op::RevokeToken, asked.fail(std::move(*refusal)));
         return;

@@ -35,9 +35,9 @@
 #include "invariants.h"
 #include "lifecycle_generations.h"
 #include "road_after_storm.h"
-#include "rounds.h"
 #include "support/library_test.h"
 #include "support/refresh_ledger.h"
+#include "support/rounds.h"
 #include "support/session_walk.h"
 #include "watchdog.h"
 
@@ -418,7 +418,7 @@ protected:
     std::atomic<bool> lifecycleStopping_{false};
     // Decided as each round starts, read by the lifecycle threads after it.
     bool lastRound_ = false;
-    velmora_stress::Rounds rounds_{kLifecycleThreads, [this] { lastRound_ = lifecycleStopping_.load(); }};
+    Rounds rounds_{kLifecycleThreads, [this] { lastRound_ = lifecycleStopping_.load(); }};
     std::array<std::atomic<uint64_t>, kThreads> calls_{};  // by thread, for the watchdog
     velmora_stress::LifecycleGenerations generations_;
     uint64_t joinSequence_ = 0;  // the driver's

@@ -163,13 +163,20 @@ void LibraryTest::signInInteractively() {
     ASSERT_EQ(status(), "Connected to Discord");
 }
 
-void LibraryTest::showJoinableActivity() {
-    jstring const partyId = javaString("fleet-7");
-    jstring const joinSecret = javaString("join-fleet-7");
+void LibraryTest::askJoinableActivity(std::optional<std::string_view> details) {
+    jstring const texts[] = {details ? javaString(*details) : nullptr, javaString("fleet-7"),
+                             javaString("join-fleet-7")};
     VELMORA_NATIVE(nativeUpdatePresence)
-    (env, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr, partyId, 1, 4, JNI_TRUE, joinSecret);
-    env->DeleteLocalRef(partyId);
-    env->DeleteLocalRef(joinSecret);
+    (env, nullptr, texts[0], nullptr, 0, nullptr, nullptr, nullptr, nullptr, texts[1], 1, 4, JNI_TRUE, texts[2]);
+    for (jstring const text : texts) {
+        if (text != nullptr) {
+            env->DeleteLocalRef(text);
+        }
+    }
+}
+
+void LibraryTest::showJoinableActivity() {
+    askJoinableActivity();
     pump();
 }
 
@@ -187,6 +194,12 @@ bool containsIssuedSecret(std::string const& text) {
         }
     }
     return false;
+}
+
+size_t calls(velmora_sim::Op op) { return velmora_sim::journalOf(op).size(); }
+
+std::string shownDetails() {
+    return velmora_sim::lastActivity().value_or(velmora_sim::SubmittedActivity{}).details.value_or("");
 }
 
 }  // namespace velmora_tests

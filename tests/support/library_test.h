@@ -20,6 +20,11 @@
 namespace velmora_tests {
 
 inline constexpr jlong kApplicationId = 1234567890123;
+// The longest backoff of a reconnect, and a moment: a client whose network
+// is back is connected within it.
+inline constexpr int kConnectedWithinSeconds = 65;
+// Discord's pace for presence.
+inline constexpr std::chrono::milliseconds kPresencePace{4000};
 
 class LibraryTest : public ::testing::Test {
 protected:
@@ -52,8 +57,10 @@ protected:
     // Starts a client and walks it, pumping, through a healthy interactive
     // sign-in to Ready.
     void signInInteractively();
-    // Shows an activity friends can join, as Discord needs for an invite,
-    // and pumps until Discord has answered it.
+    // Asks for an activity friends can join, as Discord needs for an invite,
+    // of these details if given.
+    void askJoinableActivity(std::optional<std::string_view> details = std::nullopt);
+    // The same, pumped until Discord has answered it.
     void showJoinableActivity();
     // Asks for an activity of these details alone.
     void updateDetails(std::string_view details);
@@ -67,5 +74,9 @@ protected:
 
 // Whether text contains any secret the simulator issued.
 bool containsIssuedSecret(std::string const& text);
+// How many times the library called op of the simulated SDK.
+size_t calls(velmora_sim::Op op);
+// The details of the activity Discord shows last; empty for none.
+std::string shownDetails();
 
 }  // namespace velmora_tests

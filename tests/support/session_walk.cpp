@@ -21,9 +21,6 @@ using velmora_sim::Op;
 using velmora_sim::Outcome;
 namespace text = velmora_discord::status_text;
 
-// The longest backoff of a reconnect, and a moment for the connection's walk.
-constexpr int kConnectedWithinSeconds = 65;
-constexpr auto kPresencePace = 4s;
 constexpr auto kPlaysOn = 10s;
 // The most refresh tokens a walk sends: the one its state refreshes, a
 // renewal, and the restores of closed sessions the bound allows.
@@ -71,10 +68,6 @@ bool asksThePlayer(std::string const& line) {
         }
     }
     return false;
-}
-
-std::string shownDetails() {
-    return velmora_sim::lastActivity().value_or(velmora_sim::SubmittedActivity{}).details.value_or("");
 }
 
 }  // namespace
@@ -332,15 +325,14 @@ void SessionWalk::happen(Happening happening) {
     takeRefreshTokens();
 }
 
-int SessionWalk::framesUntilSettled(int mostSeconds) {
-    int seconds = 0;
-    while ((status() != text::kConnected || velmora_sim::status() != Client::Status::Ready) && seconds < mostSeconds) {
+bool SessionWalk::connected() { return status() == text::kConnected && velmora_sim::status() == Client::Status::Ready; }
+
+void SessionWalk::framesUntilConnected(int mostSeconds) {
+    for (int second = 0; second < mostSeconds && !connected(); ++second) {
         advance(1s);
         pump();
         takeRefreshTokens();
-        ++seconds;
     }
-    return seconds;
 }
 
 void SessionWalk::expectEveryPromiseKept() {
@@ -356,12 +348,12 @@ void SessionWalk::expectEveryPromiseKept() {
     std::string const newest = "Walked on " + std::to_string(++presenceChanges_);
     updateDetails(newest);
 
-    framesUntilSettled(kConnectedWithinSeconds);
-    if (status() != text::kConnected || velmora_sim::status() != Client::Status::Ready) {
+    framesUntilConnected(kConnectedWithinSeconds);
+    if (!connected()) {
         ASSERT_TRUE(mayNeedThePlayer_) << "the player is asked, with nothing that needs them: " << status();
         ASSERT_TRUE(asksThePlayer(status())) << "neither connected nor asking the player: " << status();
         ASSERT_TRUE(authorize()) << "the line asks the player, who cannot sign in: " << status();
-        framesUntilSettled(kConnectedWithinSeconds);
+        framesUntilConnected(kConnectedWithinSeconds);
         ASSERT_EQ(status(), text::kConnected) << "not connected after the player signed in";
         ASSERT_EQ(velmora_sim::status(), Client::Status::Ready);
     }

@@ -96,9 +96,6 @@ protected:
     // waits on, if any, is held and will answer as answer.
     void reach(velmora_discord::Phase phase, Answer answer);
     void happen(Happening happening);
-    // Whether what happened since reach may need the player: Discord refused
-    // or ended the sign-in, nobody was signed in, or the client is new.
-    bool mayNeedThePlayer() const { return mayNeedThePlayer_; }
 
     // Discord is healthy and the network up again, and the game plays on:
     // the client is connected within the longest backoff (after one click
@@ -119,13 +116,16 @@ protected:
 
 private:
     void takeRefreshTokens();
-    // Frames of a second until the line reads Connected or asks the player;
-    // answers the seconds taken.
-    int framesUntilSettled(int mostSeconds);
+    // The line reads Connected and the client is Ready.
+    bool connected();
+    // Frames of a second until connected, at most mostSeconds of them.
+    void framesUntilConnected(int mostSeconds);
 
     std::set<std::string> minted_;
     std::vector<std::string> taken_;
     std::optional<velmora_sim::Op> held_;
+    // Whether what happened since reach may need the player: Discord refused
+    // or ended the sign-in, nobody was signed in, or the client is new.
     bool mayNeedThePlayer_ = false;
     int presenceChanges_ = 0;
 };

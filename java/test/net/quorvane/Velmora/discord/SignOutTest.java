@@ -35,11 +35,8 @@ class SignOutTest {
 
     /** Frames of a second until Discord answered every revocation, or the time is up. */
     private static void framesUntilRevoked(int revocations) {
-        for (long elapsed = 0; elapsed < REVOKED_WITHIN_MILLIS && SimulatedDiscord.revokedGrants() < revocations;
-                elapsed += 1_000) {
-            Road.advance(1_000);
-            Road.pump();
-        }
+        Road.secondsUntil(
+                () -> SimulatedDiscord.revokedGrants() >= revocations, (int) (REVOKED_WITHIN_MILLIS / 1_000));
         Road.pump();
     }
 

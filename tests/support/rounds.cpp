@@ -1,8 +1,8 @@
-#include "rounds.h"
+#include "support/rounds.h"
 
 #include <utility>
 
-namespace velmora_stress {
+namespace velmora_tests {
 
 Rounds::Rounds(int threads, std::function<void()> decideNextRound)
     : threads_(threads), decideNextRound_(std::move(decideNextRound)) {}
@@ -20,4 +20,4 @@ void Rounds::arriveAndWait() {
     nextRound_.notify_all();
 }
 
-}  // namespace velmora_stress
+}  // namespace velmora_tests

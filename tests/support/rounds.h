@@ -11,7 +11,7 @@
 #include <functional>
 #include <mutex>
 
-namespace velmora_stress {
+namespace velmora_tests {
 
 class Rounds {
 public:
@@ -30,4 +30,4 @@ private:
     uint64_t round_ = 0;  // mutex_
 };
 
-}  // namespace velmora_stress
+}  // namespace velmora_tests
