@@ -1,6 +1,6 @@
 // The natives of net.quorvane.Velmora.discord.SocialSdkBackend, the
-// library's whole interface: the twelve, and nativeSignOut. The receiver is never read, so the game may
-// declare them static or as instance methods.
+// library's whole interface: the twelve, and nativeSignOut. The receiver is
+// never read, so the game may declare them static or as instance methods.
 #pragma once
 
 #include <jni.h>
